@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Draws the logger's own pictures and alarm sounds.
+
+Run from this folder; it rewrites logo.png, sensor_head.png, warning.png,
+688dv4.wav (main alarm) and 625ppalm.wav (pre-alarm). Only the standard
+library is used, so the files can be made anew on any machine.
+"""
+import math
+import struct
+import wave
+import zlib
+
+
+def write_png(path, w, h, pixel):
+    rows = []
+    for y in range(h):
+        row = bytearray([0])
+        for x in range(w):
+            row += bytes(pixel(x, y))
+        rows.append(bytes(row))
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def inside_polygon(px, py, pts):
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def supersampled(w, h, shade, n=3):
+    """Antialiased pixel function from a shade(x, y) -> rgba at sub-pixel points."""
+    def pixel(x, y):
+        acc = [0, 0, 0, 0]
+        for sy in range(n):
+            for sx in range(n):
+                c = shade(x + (sx + 0.5) / n, y + (sy + 0.5) / n)
+                for k in range(4):
+                    acc[k] += c[k]
+        return [min(255, int(round(a / (n * n)))) for a in acc]
+    return pixel
+
+
+def warning(x, y):
+    # red triangle with a white rim and a black exclamation mark, 40 x 33
+    outer = [(20, 1), (39, 32), (1, 32)]
+    inner = [(20, 6), (35, 30), (5, 30)]
+    if not inside_polygon(x, y, outer):
+        return (0, 0, 0, 0)
+    if not inside_polygon(x, y, inner):
+        return (200, 0, 0, 255)
+    if 18.5 <= x <= 21.5 and 12 <= y <= 23:
+        return (0, 0, 0, 255)
+    if (x - 20) ** 2 + (y - 26.5) ** 2 <= 2.2 ** 2:
+        return (0, 0, 0, 255)
+    return (255, 40, 30, 255)
+
+
+def sensor_head(x, y):
+    # a sensor head seen from the side: flange, body, measuring gap, 64 x 64
+    if 8 <= x <= 56 and 6 <= y <= 14:
+        return (90, 90, 100, 255)            # flange
+    if 18 <= x <= 46 and 14 <= y <= 40:
+        shade = 150 + int(60 * math.sin((x - 18) / 28 * math.pi))
+        return (shade, shade, shade + 10, 255)  # body
+    if 18 <= x <= 46 and 40 < y <= 46:
+        return (40, 40, 50, 255)              # gap
+    if 22 <= x <= 42 and 46 < y <= 58:
+        return (120, 120, 130, 255)           # optics
+    if (x - 32) ** 2 + (y - 43) ** 2 <= 2.5 ** 2:
+        return (255, 60, 40, 255)
+    return (0, 0, 0, 0)
+
+
+def logo(x, y):
+    # an engine block with an oil-mist cloud above it, 300 x 247
+    bg = (255, 255, 255, 255)
+    if 40 <= x <= 260 and 130 <= y <= 215:
+        return (50, 70, 110, 255)             # block
+    if 60 <= x <= 240 and 100 <= y < 130:
+        for cx in (80, 125, 170, 215):
+            if abs(x - cx) <= 14:
+                return (70, 95, 140, 255)     # cylinders
+        return bg
+    if 30 <= x <= 270 and 215 < y <= 230:
+        return (30, 40, 60, 255)              # base
+    for cx, cy, r in ((110, 60, 34), (150, 45, 40), (195, 62, 30), (135, 80, 26), (175, 82, 24)):
+        if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+            d = math.hypot(x - cx, y - cy) / r
+            g = int(200 + 40 * d)
+            return (g, g, min(255, g + 15), 255)
+    return bg
+
+
+def write_tone(path, freqs, seconds, rate=22050):
+    frames = bytearray()
+    n = int(seconds * rate)
+    for i in range(n):
+        t = i / rate
+        f = freqs[int(t * len(freqs) / seconds) % len(freqs)]
+        env = min(1.0, i / 200, (n - i) / 200)
+        v = int(12000 * env * (1 if math.sin(2 * math.pi * f * t) >= 0 else -1) * 0.6)
+        frames += struct.pack("<h", v)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+if __name__ == "__main__":
+    write_png("warning.png", 40, 33, supersampled(40, 33, warning))
+    write_png("sensor_head.png", 64, 64, supersampled(64, 64, sensor_head))
+    write_png("logo.png", 300, 247, supersampled(300, 247, logo, n=2))
+    write_tone("688dv4.wav", [880, 660, 880, 660], 0.8)   # main alarm: two-tone
+    write_tone("625ppalm.wav", [523, 523], 0.5)           # pre-alarm: one tone
