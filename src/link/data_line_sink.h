@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace link {
+// Not "link": that is also the POSIX link() function, and the two collide.
+namespace evalink {
 
 class DataLineSink {
 public:
@@ -16,4 +17,4 @@ public:
     virtual void writeDataLine(const std::string& telegram, int recordCode) = 0;
 };
 
-}  // namespace link
+}  // namespace evalink
