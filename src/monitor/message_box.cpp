@@ -4,9 +4,10 @@
 
 namespace monitor {
 
-void showMessage(QWidget* parent, const QString& text, const QString& caption)
+void showMessage(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
+                    text, QMessageBox::Ok, parent);
     box.exec();
 }
 

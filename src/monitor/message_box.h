@@ -1,7 +1,7 @@
 #pragma once
 // The one way the logger shows a message the operator must see: a modal box
-// with an OK button and no icon, captioned with the program's title unless a
-// caption is given. The event loop keeps running while it is open.
+// with an OK button, captioned with the program's title unless a caption is
+// given. The event loop keeps running while it is open.
 
 #include <QString>
 
@@ -11,6 +11,9 @@ namespace monitor {
 
 inline const QString kProgramTitle = QStringLiteral("Ravo-Derevu1");
 
-void showMessage(QWidget* parent, const QString& text, const QString& caption = kProgramTitle);
+enum class MessageIcon { None, Critical };
+
+void showMessage(QWidget* parent, const QString& text, const QString& caption = kProgramTitle,
+                 MessageIcon icon = MessageIcon::None);
 
 }  // namespace monitor
