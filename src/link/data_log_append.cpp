@@ -1,0 +1,34 @@
+#include "link/data_log_append.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace evalink {
+
+bool PosixLineFileWriter::appendLine(const std::string& path, std::string_view bytes)
+{
+    // A NUL inside the name would silently shorten it to another file.
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+
+    // One write of the whole line: an appender beside us can never tear it.
+    ssize_t written = -1;
+    do
+        written = ::write(fd, bytes.data(), bytes.size());
+    while (written < 0 && errno == EINTR);
+
+    // close() can report a delayed write error (a full disk, a network
+    // folder): that line is lost too.
+    const bool closed = ::close(fd) == 0;
+    return written >= 0 && static_cast<std::size_t>(written) == bytes.size() && closed;
+}
+
+}  // namespace evalink

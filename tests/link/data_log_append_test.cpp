@@ -1,0 +1,111 @@
+#include "link/data_log_append.h"
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/temp_folder.h"
+
+using testsupport::readFile;
+using testsupport::TempFolder;
+
+namespace {
+
+TEST(PosixLineFileWriter, CreatesThenAppends)
+{
+    TempFolder dir;
+    const std::string path = (dir / "20230619Vu_Main_Engine.nrd").string();
+    evalink::PosixLineFileWriter w;
+    ASSERT_TRUE(w.appendLine(path, "#first\r\n"));
+    // Bytes are written as they are, 8-bit characters included.
+    ASSERT_TRUE(w.appendLine(path, "#second \xB0" "C\r\n"));
+    EXPECT_EQ(readFile(path), "#first\r\n#second \xB0" "C\r\n");
+}
+
+TEST(PosixLineFileWriter, AppendsToAnExistingFile)
+{
+    TempFolder dir;
+    const auto path = dir / "events_Ravo.txt";
+    testsupport::writeFile(path, "#old line\r\n");
+    evalink::PosixLineFileWriter w;
+    ASSERT_TRUE(w.appendLine(path.string(), "#new line\r\n"));
+    EXPECT_EQ(readFile(path), "#old line\r\n#new line\r\n");
+}
+
+TEST(PosixLineFileWriter, FailuresAreReported)
+{
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "a_folder");
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing folder", (dir / "missing" / "x.nrd").string()},
+        {"path is a folder", (dir / "a_folder").string()},
+        {"full disk", "/dev/full"},
+        {"empty name", ""},
+    };
+    evalink::PosixLineFileWriter w;
+    for (const Case& c : cases)
+        EXPECT_FALSE(w.appendLine(c.path, "#line\r\n")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(PosixLineFileWriter, NulInTheNameFailsWithoutWritingAShorterName)
+{
+    TempFolder dir;
+    const std::string path = (dir / "a").string() + std::string("\0b.nrd", 6);
+    evalink::PosixLineFileWriter w;
+    EXPECT_FALSE(w.appendLine(path, "#line\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+}
+
+TEST(PosixLineFileWriter, ReadOnlyFileFails)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files; the other failures are tested";
+    TempFolder dir;
+    const auto path = dir / "ro.nrd";
+    testsupport::writeFile(path, "#kept\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    evalink::PosixLineFileWriter w;
+    EXPECT_FALSE(w.appendLine(path.string(), "#line\r\n"));
+    EXPECT_EQ(readFile(path), "#kept\r\n");
+}
+
+// Several appenders at once (another program reading the day's file may
+// append too): each line arrives whole, never interleaved with another.
+TEST(PosixLineFileWriter, LinesFromParallelAppendersAreNeverTorn)
+{
+    TempFolder dir;
+    const std::string path = (dir / "shared.nrd").string();
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&path, t] {
+            evalink::PosixLineFileWriter w;
+            const std::string line =
+                "#" + std::string(200, static_cast<char>('a' + t)) + "\r\n";
+            for (int i = 0; i < kLines; ++i)
+                EXPECT_TRUE(w.appendLine(path, line));
+        });
+    for (auto& th : threads)
+        th.join();
+
+    const std::string all = readFile(path);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kThreads * kLines * 203));
+    for (std::size_t at = 0; at < all.size(); at += 203) {
+        const std::string line = all.substr(at, 203);
+        ASSERT_EQ(line[0], '#');
+        ASSERT_EQ(line.substr(201), "\r\n");
+        ASSERT_EQ(line.find_first_not_of(line[1], 1), 201u) << "torn line at " << at;
+    }
+}
+
+}  // namespace
