@@ -1,0 +1,85 @@
+#include "settings/rd_wr_config.h"
+
+#include <utility>
+
+namespace settings {
+
+RdWrConfig::RdWrConfig(std::filesystem::path programFolder) : programFolder_(std::move(programFolder)) {}
+
+std::filesystem::path RdWrConfig::pathOf(const std::string& file) const
+{
+    return resolveNoCase(programFolder_, file);
+}
+
+std::int16_t RdWrConfig::ReadCfgFile(const std::string& file)
+{
+    configLines_.fill({});
+    FileLines read = readLines(pathOf(file), kMaxLines);
+    switch (read.status) {
+    case ReadStatus::Missing:
+        lastReadState_ = CfgFileState::Missing;
+        return 0;
+    case ReadStatus::Unreadable:
+        lastReadState_ = CfgFileState::Unreadable;
+        return 0;
+    case ReadStatus::Read:
+        break;
+    }
+    lastReadState_ = read.lines.empty() ? CfgFileState::Empty : CfgFileState::Read;
+    for (std::size_t i = 0; i < read.lines.size(); ++i)
+        configLines_[i] = std::move(read.lines[i]);
+    return static_cast<std::int16_t>(read.lines.size());
+}
+
+std::string RdWrConfig::ReadCfgHeader(const std::string& file)
+{
+    return ReadCfgFile(file) < 1 ? std::string() : configLines_[0];
+}
+
+int RdWrConfig::findKey(const std::string& key) const
+{
+    const std::string prefix = key + "=";
+    for (int i = 0; i < configLineCount_; ++i)
+        if (configLines_[static_cast<std::size_t>(i)].starts_with(prefix))
+            return i;
+    return -1;
+}
+
+std::string RdWrConfig::ReadCfg(const std::string& file, const std::string& key)
+{
+    configLineCount_ = ReadCfgFile(file);
+    const int i = findKey(key);
+    if (i < 0)
+        return {};
+    return configLines_[static_cast<std::size_t>(i)].substr(key.size() + 1, kMaxValueLength);
+}
+
+CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, const std::string& value)
+{
+    configLineCount_ = ReadCfgFile(file);
+    if (configLineCount_ < 1)
+        return lastReadState_ == CfgFileState::Unreadable ? CfgWrite::Unreadable : CfgWrite::Skipped;
+    int i = findKey(key);
+    if (i < 0) {
+        if (configLineCount_ >= kMaxLines)
+            return CfgWrite::Full;
+        i = configLineCount_++;
+    }
+    configLines_[static_cast<std::size_t>(i)] = key + "=" + value;
+    return WriteCfgFile(file) ? CfgWrite::Written : CfgWrite::WriteFailed;
+}
+
+bool RdWrConfig::CreateCfg(const std::string& file, const std::string& line)
+{
+    return replaceFile(pathOf(file), line + "\r\n");
+}
+
+bool RdWrConfig::WriteCfgFile(const std::string& file)
+{
+    std::string bytes;
+    for (int i = 0; i < configLineCount_; ++i)
+        bytes += configLines_[static_cast<std::size_t>(i)] + "\r\n";
+    return replaceFile(pathOf(file), bytes);
+}
+
+}  // namespace settings

@@ -1,0 +1,473 @@
+#include "settings/load_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "settings/password.h"
+#include "settings/settings_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using settings::Config;
+using settings::LoadSettings;
+using settingstest::crlf;
+using settingstest::FakeSettingsHost;
+using testsupport::readFile;
+using testsupport::writeFile;
+using Lines = std::vector<std::string>;
+
+const std::string kHeader = "[RAVO-LOGGER Version 3.16_1]";
+const std::string kCaption = "Ravo-logger.ini   File Error!!";
+
+std::string boxText(const std::string& msg) { return "Please reenter settings with menu Setup, " + msg + " !"; }
+
+class LoadSettingsTest : public ::testing::Test {
+protected:
+    testsupport::TempFolder dir;
+    settings::RdWrConfig cfg{dir.path()};
+    FakeSettingsHost host;
+    Config config;
+    std::string baud;
+
+    fs::path file() const { return dir / "Ravo-derevu1.ini"; }
+    std::string content() const { return readFile(file()); }
+
+    // A valid file, with lines replaced ("KEY" -> "KEY=value") or, for a value
+    // of "-", left out.
+    static Lines validLines(const std::map<std::string, std::string>& changes = {})
+    {
+        const std::vector<std::pair<std::string, std::string>> base = {
+            {"COM", "3"},         {"BAUDRATE", "19200"}, {"INSTALLATION", "Aux_Engine"}, {"REFRESH", "1"},
+            {"PASSWORD", "secret"}, {"AUTOSTART", "1"},    {"SWAPDATE", "1"},            {"LOGDIR", "/data/logs/"},
+        };
+        Lines lines{kHeader};
+        for (const auto& [key, value] : base) {
+            const auto c = changes.find(key);
+            if (c == changes.end())
+                lines.push_back(key + "=" + value);
+            else if (c->second != "-")
+                lines.push_back(key + "=" + c->second);
+        }
+        return lines;
+    }
+    void putValid(const std::map<std::string, std::string>& changes = {}) { writeFile(file(), crlf(validLines(changes))); }
+
+    // Members that a load never reaches keep these.
+    void presetMembers()
+    {
+        config.Installation = "before";
+        config.ComPort = 9;
+        config.BaudRate = "before";
+        config.RefreshMode = 3;
+        config.Password = "before";
+        config.LogDir = "before/";
+        config.AutoStart = -5;
+        config.SwapDate = -5;
+        baud = "before";
+    }
+    void load() { LoadSettings(config, baud, cfg, host); }
+};
+
+TEST_F(LoadSettingsTest, FirstStartBuildsTheDefaultFile)
+{
+    load();
+    const Lines lines = settings::splitLines(content(), 100);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5),
+              (Lines{kHeader, "COM=1", "BAUDRATE=9600", "INSTALLATION=Main_Engine", "REFRESH=2"}));
+    ASSERT_TRUE(lines[5].starts_with("PASSWORD="));
+    EXPECT_EQ(Lines(lines.begin() + 6, lines.end()), (Lines{"AUTOSTART=0", "SWAPDATE=0"}));
+    EXPECT_TRUE(content().ends_with("\r\n"));
+
+    const std::string stored = lines[5].substr(9);
+    EXPECT_TRUE(settings::isHashedPassword(stored));
+    EXPECT_LE(stored.size(), 100u);
+    EXPECT_EQ(config.Password, stored);
+    EXPECT_TRUE(settings::checkPassword(TEST_DEFAULT_STOP_PASSWORD, config.Password));
+    EXPECT_EQ(content().find(std::string("=") + TEST_DEFAULT_STOP_PASSWORD + "\r"), std::string::npos);
+
+    EXPECT_EQ(config.ConfigFileName, "Ravo-derevu1.ini");
+    EXPECT_EQ(config.ConfigHeader, kHeader);
+    EXPECT_EQ(config.ComPort, 1);
+    EXPECT_EQ(config.BaudRate, "9600");
+    EXPECT_EQ(baud, "9600");
+    EXPECT_EQ(config.Installation, "Main_Engine");
+    EXPECT_EQ(config.RefreshMode, 2);
+    EXPECT_EQ(config.LogDir, dir.path().string() + "/");
+    EXPECT_EQ(config.AutoStart, 0);
+    EXPECT_EQ(config.SwapDate, 0);
+
+    EXPECT_EQ(host.calls, (Lines{"port 1", "settings 9600,n,8,1", "open", "close", "box", "start off"}));
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, kCaption);
+    EXPECT_EQ(host.boxes[0].text, boxText("default Ravo-logger.ini file created !"));
+    EXPECT_FALSE(fs::exists(dir / "Ravo-derevu1.ini.bak"));
+}
+
+TEST_F(LoadSettingsTest, ValidFileLoadsEveryMemberAndEnablesStart)
+{
+    putValid();
+    const std::string before = content();
+    load();
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(config.ComPort, 3);
+    EXPECT_EQ(config.BaudRate, "19200");
+    EXPECT_EQ(baud, "19200");
+    EXPECT_EQ(config.Installation, "Aux_Engine");
+    EXPECT_EQ(config.RefreshMode, 1);
+    EXPECT_EQ(config.Password, "secret");  // clear text of an older writer, read unchanged
+    EXPECT_EQ(config.LogDir, "/data/logs/");
+    EXPECT_EQ(config.AutoStart, 1);
+    EXPECT_EQ(config.SwapDate, 1);
+    EXPECT_EQ(host.calls, (Lines{"port 3", "settings 19200,n,8,1", "open", "close", "start on"}));
+    EXPECT_FALSE(host.open);
+}
+
+TEST_F(LoadSettingsTest, LinuxLineEndsAreNoWrongHeader)
+{
+    std::string lf;
+    for (const std::string& line : validLines())
+        lf += line + "\n";
+    writeFile(file(), lf);
+    load();
+    EXPECT_EQ(content(), lf);
+    EXPECT_EQ(config.Installation, "Aux_Engine");
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.startEnabled, 1);
+}
+
+TEST_F(LoadSettingsTest, OtherVersionIsKeptAsBackupAndRebuilt)
+{
+    const std::string old = crlf({"[RAVO-LOGGER Version 3.15_2]", "COM=4", "LOGDIR=/data/", "[Ravo-Derevu1]", "IPport=502"});
+    writeFile(file(), old);
+    load();
+    EXPECT_EQ(readFile(dir / "Ravo-derevu1.ini.bak"), old);
+    EXPECT_EQ(settings::splitLines(content(), 100).size(), 8u);
+    EXPECT_TRUE(content().starts_with(kHeader + "\r\nCOM=1\r\n"));
+    EXPECT_EQ(content().find("Ravo-Derevu1"), std::string::npos);
+    EXPECT_EQ(config.LogDir, dir.path().string() + "/");
+    EXPECT_EQ(host.boxes.at(0).text, boxText("default Ravo-logger.ini file created !"));
+}
+
+TEST_F(LoadSettingsTest, HeaderComparisonIsExact)
+{
+    for (const std::string header : {"[ravo-logger Version 3.16_1]", "[RAVO-LOGGER Version 3.16_1] ", ""}) {
+        SCOPED_TRACE(header);
+        Lines lines = validLines();
+        lines[0] = header;
+        writeFile(file(), crlf(lines));
+        load();
+        EXPECT_TRUE(content().starts_with(kHeader + "\r\nCOM=1\r\n"));
+        EXPECT_EQ(readFile(dir / "Ravo-derevu1.ini.bak"), crlf(lines));
+    }
+}
+
+TEST_F(LoadSettingsTest, EmptyFileIsRebuiltWithoutBackup)
+{
+    writeFile(file(), "");
+    load();
+    EXPECT_TRUE(content().starts_with(kHeader + "\r\n"));
+    EXPECT_FALSE(fs::exists(dir / "Ravo-derevu1.ini.bak"));
+}
+
+TEST_F(LoadSettingsTest, FileThatCannotBeReadIsReportedAndLeftAlone)
+{
+    fs::create_directory(file());
+    presetMembers();
+    load();
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_FALSE(fs::exists(dir / "Ravo-derevu1.ini.bak"));
+    EXPECT_EQ(host.calls, (Lines{"box", "start off"}));
+    EXPECT_EQ(host.boxes.at(0).text, boxText("settings file cannot be read !"));
+    EXPECT_EQ(host.boxes.at(0).caption, kCaption);
+    EXPECT_EQ(config.Installation, "before");
+    EXPECT_EQ(config.ComPort, 9);
+}
+
+struct ComCase {
+    std::string stored;
+    int comPort;
+    std::string fileLine;
+};
+
+void PrintTo(const ComCase& c, std::ostream* os) { *os << "COM=" << c.stored; }
+
+class ComTable : public LoadSettingsTest, public ::testing::WithParamInterface<ComCase> {};
+
+TEST_P(ComTable, PortNumberIsRoundedAndKeptInRange)
+{
+    putValid({{"COM", GetParam().stored}});
+    load();
+    EXPECT_EQ(config.ComPort, GetParam().comPort);
+    EXPECT_NE(content().find("\r\n" + GetParam().fileLine + "\r\n"), std::string::npos) << content();
+    EXPECT_EQ(host.calls.at(0), "port " + std::to_string(GetParam().comPort));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.startEnabled, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComTable,
+                         ::testing::Values(ComCase{"17", 1, "COM=1"}, ComCase{"0", 1, "COM=1"},
+                                           ComCase{"abc", 1, "COM=1"}, ComCase{"-2", 1, "COM=1"},
+                                           ComCase{"", 1, "COM=1"}, ComCase{"16", 16, "COM=16"},
+                                           ComCase{"2.5", 2, "COM=2.5"}, ComCase{"3.5", 4, "COM=3.5"},
+                                           ComCase{"7xyz", 7, "COM=7xyz"}, ComCase{" 5", 5, "COM= 5"},
+                                           ComCase{"&HA", 10, "COM=&HA"}));
+
+TEST_F(LoadSettingsTest, MissingComIsAppended)
+{
+    putValid({{"COM", "-"}});
+    load();
+    EXPECT_EQ(config.ComPort, 1);
+    EXPECT_TRUE(content().ends_with("LOGDIR=/data/logs/\r\nCOM=1\r\n"));
+}
+
+struct RefreshCase {
+    std::string stored;
+    int refreshMode;
+    bool rejected;
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << "REFRESH=" << c.stored; }
+
+class RefreshTable : public LoadSettingsTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(RefreshTable, RefreshOutsideOneToThreeIsReplacedAndReported)
+{
+    putValid({{"REFRESH", GetParam().stored}});
+    load();
+    EXPECT_EQ(config.RefreshMode, GetParam().refreshMode);
+    if (GetParam().rejected) {
+        EXPECT_NE(content().find("\r\nREFRESH=2\r\n"), std::string::npos);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, boxText("check setup chart, refresh time !"));
+        EXPECT_EQ(host.startEnabled, 0);
+    } else {
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.startEnabled, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefreshTable,
+                         ::testing::Values(RefreshCase{"5", 2, true}, RefreshCase{"0", 2, true},
+                                           RefreshCase{"", 2, true}, RefreshCase{"3.5", 2, true},
+                                           RefreshCase{"1", 1, false}, RefreshCase{"3", 3, false},
+                                           RefreshCase{"2.5", 2, false}));
+
+TEST_F(LoadSettingsTest, MissingBaudRateIsAppendedAndPortRunsAt9600)
+{
+    putValid({{"BAUDRATE", "-"}});
+    load();
+    EXPECT_EQ(config.BaudRate, "");
+    EXPECT_EQ(baud, "9600");
+    EXPECT_TRUE(content().ends_with("LOGDIR=/data/logs/\r\nBAUDRATE=9600\r\n"));
+    EXPECT_EQ(host.calls.at(1), "settings 9600,n,8,1");
+    EXPECT_EQ(host.startEnabled, 1);
+}
+
+TEST_F(LoadSettingsTest, EmptyBaudRateIsRewrittenInPlace)
+{
+    putValid({{"BAUDRATE", ""}});
+    load();
+    EXPECT_EQ(config.BaudRate, "");
+    EXPECT_EQ(baud, "9600");
+    EXPECT_NE(content().find("COM=3\r\nBAUDRATE=9600\r\n"), std::string::npos);
+}
+
+TEST_F(LoadSettingsTest, PortNotAvailableIsReportedAndTheRestLoads)
+{
+    putValid();
+    host.openFails = true;
+    load();
+    EXPECT_EQ(host.boxes.at(0).text, boxText("serial Port not available !"));
+    EXPECT_EQ(host.startEnabled, 0);
+    EXPECT_EQ(config.Installation, "Aux_Engine");
+    EXPECT_EQ(config.SwapDate, 1);
+
+    // A port that opens but will not close again counts the same.
+    FakeSettingsHost closing;
+    closing.closeFails = true;
+    LoadSettings(config, baud, cfg, closing);
+    EXPECT_EQ(closing.boxes.at(0).text, boxText("serial Port not available !"));
+}
+
+TEST_F(LoadSettingsTest, OpenPortIsClosedBeforeSetUp)
+{
+    putValid();
+    host.open = true;
+    load();
+    EXPECT_EQ(host.calls, (Lines{"close", "port 3", "settings 19200,n,8,1", "open", "close", "start on"}));
+}
+
+TEST_F(LoadSettingsTest, OnlyTheLastMessageIsShown)
+{
+    host.openFails = true;
+    load();  // created, then the port: the port wins
+    EXPECT_EQ(host.boxes.at(0).text, boxText("serial Port not available !"));
+
+    putValid({{"REFRESH", "9"}});
+    FakeSettingsHost second;
+    second.openFails = true;
+    LoadSettings(config, baud, cfg, second);  // port, then refresh: refresh wins
+    ASSERT_EQ(second.boxes.size(), 1u);
+    EXPECT_EQ(second.boxes[0].text, boxText("check setup chart, refresh time !"));
+}
+
+TEST_F(LoadSettingsTest, FlagsAboveOneMeanZeroInMemoryOnly)
+{
+    struct Case {
+        std::string stored;
+        int value;
+    };
+    for (const Case& c : {Case{"2", 0}, Case{"-1", -1}, Case{"1", 1}, Case{"0", 0}, Case{"1.5", 0}, Case{"x", 0}}) {
+        SCOPED_TRACE(c.stored);
+        putValid({{"AUTOSTART", c.stored}, {"SWAPDATE", c.stored}});
+        const std::string before = content();
+        load();
+        EXPECT_EQ(config.AutoStart, c.value);
+        EXPECT_EQ(config.SwapDate, c.value);
+        EXPECT_EQ(content(), before);
+    }
+}
+
+TEST_F(LoadSettingsTest, LogDirIsUsedAsWrittenAndDefaultIsNotSaved)
+{
+    putValid({{"LOGDIR", "/data/logs"}});
+    load();
+    EXPECT_EQ(config.LogDir, "/data/logs");
+
+    putValid({{"LOGDIR", "-"}});
+    const std::string before = content();
+    load();
+    EXPECT_EQ(config.LogDir, dir.path().string() + "/");
+    EXPECT_EQ(content(), before);
+}
+
+struct OverflowCase {
+    std::string key;
+    // members expected to hold new values; the rest keep the preset
+    bool comPort, installation, refreshMode, password, autoStart;
+    bool portTested;
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.key << "=40000"; }
+
+class OverflowTable : public LoadSettingsTest, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(OverflowTable, ValueOutsideSixteenBitsEndsLoadingThere)
+{
+    const OverflowCase& c = GetParam();
+    putValid({{c.key, "40000"}});
+    const std::string before = content();
+    presetMembers();
+    host.startEnabled = 1;  // stands for "Start" enabled by an earlier load
+    load();
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(config.ComPort, c.comPort ? 3 : 9);
+    EXPECT_EQ(config.Installation, c.installation ? "Aux_Engine" : "before");
+    EXPECT_EQ(config.RefreshMode, c.refreshMode ? 1 : 3);
+    EXPECT_EQ(config.Password, c.password ? "secret" : "before");
+    EXPECT_EQ(config.AutoStart, c.autoStart ? 1 : -5);
+    EXPECT_EQ(config.SwapDate, -5);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.startEnabled, 1);
+    EXPECT_EQ(!host.calls.empty(), c.portTested);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "start on") +
+                  std::count(host.calls.begin(), host.calls.end(), "start off"),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OverflowTable,
+                         ::testing::Values(OverflowCase{"COM", false, false, false, false, false, false},
+                                           OverflowCase{"REFRESH", true, true, false, false, false, true},
+                                           OverflowCase{"AUTOSTART", true, true, true, true, false, true},
+                                           OverflowCase{"SWAPDATE", true, true, true, true, true, true}),
+                         [](const auto& info) { return info.param.key; });
+
+TEST_F(LoadSettingsTest, RoundingDecidesTheSixteenBitEdge)
+{
+    // -32768.5 rounds to -32768 (even) and still fits; 32767.5 rounds to 32768 and does not.
+    putValid({{"COM", "-32768.5"}, {"REFRESH", "32767.5"}});
+    presetMembers();
+    load();
+    EXPECT_EQ(config.ComPort, 1);
+    EXPECT_EQ(config.RefreshMode, 3);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(LoadSettingsTest, PortRejectingItsSettingsEndsLoading)
+{
+    for (bool rejectPort : {true, false}) {
+        putValid();
+        presetMembers();
+        FakeSettingsHost rejecting;
+        rejecting.rejectCommPort = rejectPort;
+        rejecting.rejectSettings = !rejectPort;
+        LoadSettings(config, baud, cfg, rejecting);
+        EXPECT_EQ(config.BaudRate, "19200");
+        EXPECT_EQ(config.Installation, "before");
+        EXPECT_TRUE(rejecting.boxes.empty());
+        EXPECT_EQ(rejecting.startEnabled, -1);
+    }
+}
+
+TEST_F(LoadSettingsTest, AppendToAFullFileEndsLoading)
+{
+    Lines lines = validLines({{"BAUDRATE", "-"}});
+    while (lines.size() < 30)
+        lines.push_back("");
+    writeFile(file(), crlf(lines));
+    presetMembers();
+    load();
+    EXPECT_EQ(config.ComPort, 3);
+    EXPECT_EQ(config.BaudRate, "");
+    EXPECT_EQ(baud, "before");
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(content(), crlf(lines));
+}
+
+TEST_F(LoadSettingsTest, FailedRewriteEndsLoadingWithTheOldFileWhole)
+{
+    putValid({{"COM", "0"}});
+    const std::string before = content();
+    presetMembers();
+    {
+        settingstest::FileSizeLimit limit(before.size() - 1);
+        load();
+    }
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(config.ComPort, 1);  // set before the write that failed
+    EXPECT_EQ(config.BaudRate, "before");
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(LoadSettingsTest, RebuildThatCannotBeWrittenEndsLoadingSilently)
+{
+    settings::RdWrConfig nowhere(dir / "missing");
+    presetMembers();
+    LoadSettings(config, baud, nowhere, host);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(config.ComPort, 9);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(LoadSettingsTest, SecondLoadAfterAFixEnablesStart)
+{
+    putValid({{"REFRESH", "5"}});
+    load();
+    EXPECT_EQ(host.startEnabled, 0);
+    host.calls.clear();
+    load();  // the file now says REFRESH=2
+    EXPECT_EQ(host.startEnabled, 1);
+    EXPECT_EQ(host.calls.back(), "start on");
+    EXPECT_EQ(host.boxes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// Helpers for the settings tests: a recording SettingsHost, CR LF joining,
+// and a real write failure that holds for root as well (a file size limit).
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/settings_host.h"
+
+namespace settingstest {
+
+// Records every call in order; each port operation can be told to fail.
+class FakeSettingsHost : public settings::SettingsHost {
+public:
+    bool open = false;
+    bool rejectCommPort = false;
+    bool rejectSettings = false;
+    bool openFails = false;
+    bool closeFails = false;
+    std::vector<std::string> calls;
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+    std::vector<Box> boxes;
+    int startEnabled = -1;  // -1: never set
+
+    bool portIsOpen() const override { return open; }
+    bool setCommPort(std::int16_t port) override
+    {
+        calls.push_back("port " + std::to_string(port));
+        return !rejectCommPort;
+    }
+    bool setSettings(const std::string& s) override
+    {
+        calls.push_back("settings " + s);
+        return !rejectSettings;
+    }
+    bool openPort() override
+    {
+        calls.push_back("open");
+        if (openFails)
+            return false;
+        open = true;
+        return true;
+    }
+    bool closePort() override
+    {
+        calls.push_back("close");
+        if (closeFails)
+            return false;
+        open = false;
+        return true;
+    }
+    void setStartEnabled(bool enabled) override
+    {
+        calls.push_back(enabled ? "start on" : "start off");
+        startEnabled = enabled ? 1 : 0;
+    }
+    void showCriticalMessage(const std::string& caption, const std::string& text) override
+    {
+        calls.push_back("box");
+        boxes.push_back({caption, text});
+    }
+};
+
+inline std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// While alive, no file of this process can grow past `bytes`: writes beyond
+// fail with EFBIG (SIGXFSZ ignored). Root is bound by it too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}  // namespace settingstest
