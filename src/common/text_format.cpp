@@ -90,17 +90,6 @@ std::string nonFiniteText(double x)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string StrText(double x)
@@ -164,9 +153,9 @@ double LeadingValue(std::string_view s)
         double value = 0;
         for (;; ++i) {
             skipBlanks();
-            if (i >= s.size() || hexDigit(s[i]) < 0)
+            if (i >= s.size() || hexDigitValue(s[i]) < 0)
                 break;
-            value = value * 16 + hexDigit(s[i]);
+            value = value * 16 + hexDigitValue(s[i]);
         }
         return value;
     }

@@ -25,6 +25,18 @@ std::optional<std::int16_t> RoundToInt16(double x);
 // Nearest whole number, halves to the even neighbour (no range check).
 double RoundHalfEven(double x);
 
+// Value 0..15 of a hex digit (either case), -1 for any other character.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 // The number formed by the longest leading run of s that reads as a number;
 // blanks and tabs are skipped, "&H" introduces hexadecimal digits; 0 when none.
 double LeadingValue(std::string_view s);
