@@ -1,0 +1,371 @@
+#include "instruments/chart_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace instruments {
+
+namespace {
+
+constexpr int kChunk = ChartStore::kChunkPoints;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Summary levels inside a chunk: block of 2^shift points, entries at offset.
+constexpr int kLevels = 4;
+constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
+constexpr int kLevelOffset[kLevels] = {0, 128, 144, 146};
+constexpr int kSummaryEntries = 147;
+
+inline void widen(MinMax& m, float v)
+{
+    m.lo = std::min(m.lo, v);
+    m.hi = std::max(m.hi, v);
+}
+
+}  // namespace
+
+struct ChartStore::Chunk {
+    std::int64_t firstRow = 0;  // row of slot 0
+    int count = 0;
+    // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
+    std::unique_ptr<std::uint32_t[]> rowOffsets;
+    MinMax summary[kSummaryEntries];
+    float values[kChunk];
+
+    std::int64_t rowOf(int slot) const
+    {
+        return firstRow + (rowOffsets ? static_cast<std::int64_t>(rowOffsets[slot]) : slot);
+    }
+
+    // First slot in [from, count) on a row >= row; count when none.
+    int lowerSlot(std::int64_t row, int from) const
+    {
+        if (!rowOffsets) {
+            const std::int64_t s = row - firstRow;
+            return static_cast<int>(std::clamp<std::int64_t>(s, from, count));
+        }
+        if (row <= firstRow)
+            return from;
+        const std::int64_t off = row - firstRow;
+        if (off > std::numeric_limits<std::uint32_t>::max())
+            return count;
+        return static_cast<int>(std::lower_bound(rowOffsets.get() + from, rowOffsets.get() + count,
+                                                 static_cast<std::uint32_t>(off)) -
+                                rowOffsets.get());
+    }
+
+    void add(std::int64_t row, float v)
+    {
+        const int s = count;
+        if (s == 0) {
+            firstRow = row;
+        } else if (!rowOffsets && row != firstRow + s) {
+            // The channel skipped a row: from here on this chunk keeps row numbers.
+            rowOffsets = std::make_unique<std::uint32_t[]>(kChunk);
+            for (int i = 0; i < s; ++i)
+                rowOffsets[i] = static_cast<std::uint32_t>(i);
+        }
+        if (rowOffsets)
+            rowOffsets[s] = static_cast<std::uint32_t>(row - firstRow);
+        values[s] = v;
+        for (int l = 0; l < kLevels; ++l) {
+            MinMax& m = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
+            if ((s & ((1 << kLevelShift[l]) - 1)) == 0)
+                m = {v, v};
+            else
+                widen(m, v);
+        }
+        ++count;
+    }
+
+    // Min/max of slots [s, e), both inside the filled part.
+    void minMax(int s, int e, MinMax& m) const
+    {
+        while (s < e) {
+            int l = kLevels - 1;
+            for (; l >= 0; --l) {
+                const int g = 1 << kLevelShift[l];
+                if ((s & (g - 1)) == 0 && s + g <= e)
+                    break;
+            }
+            if (l >= 0) {
+                const MinMax& b = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
+                m.lo = std::min(m.lo, b.lo);
+                m.hi = std::max(m.hi, b.hi);
+                s += 1 << kLevelShift[l];
+            } else {
+                // Single points up to the next 32-point block.
+                const int stop = std::min(e, (s | 31) + 1);
+                for (; s < stop; ++s)
+                    widen(m, values[s]);
+            }
+        }
+    }
+};
+
+ChartStore::Channel::Channel() = default;
+ChartStore::Channel::~Channel() = default;
+ChartStore::Channel::Channel(Channel&&) noexcept = default;
+ChartStore::Channel& ChartStore::Channel::operator=(Channel&&) noexcept = default;
+
+ChartStore::ChartStore() = default;
+ChartStore::~ChartStore() = default;
+
+int ChartStore::addChannel()
+{
+    channels_.emplace_back();
+    return channelCount() - 1;
+}
+
+void ChartStore::removeAllChannels()
+{
+    channels_.clear();
+    rowPending_ = true;
+}
+
+void ChartStore::clearAllData()
+{
+    for (Channel& ch : channels_) {
+        resetPoints(ch);
+        ch.firstChunkPoint = ch.firstPoint = ch.endPoint = 0;
+        ch.lastRow = -1;
+    }
+    xChunks_.clear();
+    xChunkBase_ = firstRow_ = endRow_ = 0;
+    rowPending_ = true;
+}
+
+void ChartStore::setX(double x)
+{
+    currentX_ = x;
+    rowPending_ = true;
+}
+
+bool ChartStore::addPoint(int channel, double value)
+{
+    if (channel < 0 || channel >= channelCount() || !std::isfinite(value))
+        return false;
+    const float v = static_cast<float>(value);
+    if (!std::isfinite(v))  // beyond the float range
+        return false;
+    Channel& ch = channels_[channel];
+    if (rowPending_ || endRow_ == firstRow_ || ch.lastRow == endRow_ - 1)
+        openRow();
+    append(ch, endRow_ - 1, v);
+    return true;
+}
+
+void ChartStore::openRow()
+{
+    const std::int64_t slot = endRow_ - xChunkBase_;
+    if (slot / kChunk == static_cast<std::int64_t>(xChunks_.size()))
+        xChunks_.push_back(std::make_unique<double[]>(kChunk));
+    xChunks_[slot / kChunk][slot % kChunk] = currentX_;
+    ++endRow_;
+    rowPending_ = false;
+    if (endRow_ - firstRow_ > rowLimit_)
+        dropRowsBefore(endRow_ - rowLimit_);
+}
+
+void ChartStore::append(Channel& ch, std::int64_t row, float value)
+{
+    const std::int64_t rel = ch.endPoint - ch.firstChunkPoint;
+    if (rel % kChunk != 0) {
+        const Chunk& last = *ch.chunks.back();
+        if (row - last.firstRow > std::numeric_limits<std::uint32_t>::max()) {
+            // A channel silent for over 4e9 rows (decades of ticks with no
+            // ClearAllData): its chunk cannot span that; start it afresh.
+            resetPoints(ch);
+        }
+    }
+    const std::int64_t at = ch.endPoint - ch.firstChunkPoint;
+    if (at / kChunk == static_cast<std::int64_t>(ch.chunks.size()))
+        ch.chunks.push_back(std::make_unique<Chunk>());
+    ch.chunks[at / kChunk]->add(row, value);
+    ++ch.endPoint;
+    ch.lastRow = row;
+}
+
+void ChartStore::resetPoints(Channel& ch)
+{
+    ch.chunks.clear();
+    // Point numbers go on from a chunk boundary, so every chunk fills from slot 0.
+    const std::int64_t next = (ch.endPoint + kChunk - 1) / kChunk * kChunk;
+    ch.firstChunkPoint = ch.firstPoint = ch.endPoint = next;
+}
+
+void ChartStore::dropRowsBefore(std::int64_t row)
+{
+    firstRow_ = row;
+    while (!xChunks_.empty() && xChunkBase_ + kChunk <= firstRow_) {
+        xChunks_.pop_front();
+        xChunkBase_ += kChunk;
+    }
+    for (int c = 0; c < channelCount(); ++c) {
+        Channel& ch = channels_[c];
+        // Usually one point goes per new row: step; a large cut searches.
+        int steps = 0;
+        while (ch.firstPoint < ch.endPoint && rowOfPoint(c, ch.firstPoint) < firstRow_) {
+            if (++steps > 8) {
+                ch.firstPoint = lowerPoint(c, firstRow_);
+                break;
+            }
+            ++ch.firstPoint;
+        }
+        // Free whole chunks below the first point; these are always full.
+        while (!ch.chunks.empty() && ch.firstChunkPoint + kChunk <= ch.firstPoint) {
+            ch.chunks.pop_front();
+            ch.firstChunkPoint += kChunk;
+        }
+    }
+}
+
+void ChartStore::setRowLimit(std::int64_t limit)
+{
+    if (limit < 1)
+        return;
+    rowLimit_ = std::min(limit, kMaxRowLimit);
+    if (endRow_ - firstRow_ > rowLimit_)
+        dropRowsBefore(endRow_ - rowLimit_);
+}
+
+double ChartStore::xOfRow(std::int64_t row) const
+{
+    const std::int64_t slot = row - xChunkBase_;
+    return xChunks_[slot / kChunk][slot % kChunk];
+}
+
+double ChartStore::xAt(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return kNaN;
+    return xOfRow(firstRow_ + index);
+}
+
+std::int64_t ChartStore::lowerRowForX(double x) const
+{
+    std::int64_t lo = firstRow_, hi = endRow_;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (xOfRow(mid) < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+std::int64_t ChartStore::upperRowForX(double x) const
+{
+    std::int64_t lo = firstRow_, hi = endRow_;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (xOfRow(mid) <= x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+const ChartStore::Chunk& ChartStore::chunkOf(const Channel& ch, std::int64_t point) const
+{
+    return *ch.chunks[(point - ch.firstChunkPoint) / kChunk];
+}
+
+std::int64_t ChartStore::rowOfPoint(int channel, std::int64_t point) const
+{
+    const Channel& ch = channels_[channel];
+    return chunkOf(ch, point).rowOf(static_cast<int>((point - ch.firstChunkPoint) % kChunk));
+}
+
+float ChartStore::valueOfPoint(int channel, std::int64_t point) const
+{
+    const Channel& ch = channels_[channel];
+    return chunkOf(ch, point).values[(point - ch.firstChunkPoint) % kChunk];
+}
+
+std::int64_t ChartStore::lowerPoint(int channel, std::int64_t row) const
+{
+    const Channel& ch = channels_[channel];
+    if (ch.firstPoint == ch.endPoint)
+        return ch.endPoint;
+    const std::int64_t firstChunk = (ch.firstPoint - ch.firstChunkPoint) / kChunk;
+    // Last chunk whose first row is <= row: the answer is in it or starts the next.
+    std::int64_t lo = firstChunk, hi = static_cast<std::int64_t>(ch.chunks.size());
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (ch.chunks[mid]->firstRow <= row)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == firstChunk)
+        return ch.firstPoint;
+    const std::int64_t k = lo - 1;
+    const Chunk& c = *ch.chunks[k];
+    const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+    const int from = static_cast<int>(std::max<std::int64_t>(0, ch.firstPoint - base));
+    const int slot = c.lowerSlot(row, from);
+    return std::min(base + slot, ch.endPoint);
+}
+
+MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
+{
+    const Channel& ch = channels_[channel];
+    MinMax m{valueOfPoint(channel, from), valueOfPoint(channel, from)};
+    while (from < to) {
+        const std::int64_t k = (from - ch.firstChunkPoint) / kChunk;
+        const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+        const std::int64_t stop = std::min(to, base + kChunk);
+        ch.chunks[k]->minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
+        from = stop;
+    }
+    return m;
+}
+
+double ChartStore::valueAt(int channel, int index) const
+{
+    if (channel < 0 || channel >= channelCount() || index < 0 || index >= rowCount())
+        return kNaN;
+    const std::int64_t after = lowerPoint(channel, firstRow_ + index + 1);
+    if (after == channels_[channel].firstPoint)
+        return kNaN;
+    return valueAsAdded(valueOfPoint(channel, after - 1));
+}
+
+bool ChartStore::hasPointAt(int channel, int index) const
+{
+    if (channel < 0 || channel >= channelCount() || index < 0 || index >= rowCount())
+        return false;
+    const std::int64_t row = firstRow_ + index;
+    const std::int64_t p = lowerPoint(channel, row);
+    return p < channels_[channel].endPoint && rowOfPoint(channel, p) == row;
+}
+
+std::size_t ChartStore::bytesHeld() const
+{
+    std::size_t bytes = sizeof(*this) + xChunks_.size() * (kChunk * sizeof(double) + sizeof(void*));
+    bytes += channels_.capacity() * sizeof(Channel);
+    for (const Channel& ch : channels_) {
+        for (const auto& c : ch.chunks) {
+            bytes += sizeof(Chunk) + sizeof(void*);
+            if (c->rowOffsets)
+                bytes += kChunk * sizeof(std::uint32_t);
+        }
+    }
+    return bytes;
+}
+
+double valueAsAdded(float stored)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, stored);
+    double value = stored;
+    std::from_chars(text, written.ptr, value);
+    return value;
+}
+
+}  // namespace instruments
