@@ -6,46 +6,36 @@ using namespace monitor;
 
 namespace {
 
-TEST(ScaleOptions, ChartYAxis)
+TEST(ScaleOptions, ChartYAxisAndGauges)
 {
     struct Case {
         int index;
-        const char* caption;
+        const char* chartCaption;
+        const char* gaugeCaption;
         double max;
         int major;
     };
-    for (const Case& c : {Case{1, "   0......10", 10.0, 11}, Case{2, "   0......50", 50.0, 11},
-                          Case{3, "   0.....150", 150.0, 7}}) {
+    for (const Case& c : {Case{1, "   0......10", "   0 - 10", 10.0, 11}, Case{2, "   0......50", "   0 - 50", 50.0, 11},
+                          Case{3, "   0.....150", "   0 - 150", 150.0, 7}}) {
         const auto y = OptionScaleChart_Click(c.index);
         ASSERT_TRUE(y);
-        EXPECT_EQ(y->caption, c.caption);
+        EXPECT_EQ(y->caption, c.chartCaption);
         EXPECT_EQ(y->min, 0.0);
         EXPECT_EQ(y->max, c.max);
         EXPECT_EQ(y->tickMajorCount, c.major);
         EXPECT_EQ(y->tickMinorCount, 4);
-    }
-    EXPECT_FALSE(OptionScaleChart_Click(0));
-    EXPECT_FALSE(OptionScaleChart_Click(4));
-}
 
-TEST(ScaleOptions, Gauges)
-{
-    struct Case {
-        int index;
-        const char* caption;
-        double max;
-        int major;
-    };
-    for (const Case& c : {Case{1, "   0 - 10", 10.0, 11}, Case{2, "   0 - 50", 50.0, 11},
-                          Case{3, "   0 - 150", 150.0, 7}}) {
         const auto g = OptionScaleGauge_Click(c.index);
         ASSERT_TRUE(g);
-        EXPECT_EQ(g->caption, c.caption);
+        EXPECT_EQ(g->caption, c.gaugeCaption);
         EXPECT_EQ(g->positionMax, c.max);
         EXPECT_EQ(g->tickMajorCount, c.major);
         EXPECT_EQ(g->tickMinorCount, 4);
     }
-    EXPECT_FALSE(OptionScaleGauge_Click(-1));
+    for (int outside : {0, 4, -1}) {
+        EXPECT_FALSE(OptionScaleChart_Click(outside));
+        EXPECT_FALSE(OptionScaleGauge_Click(outside));
+    }
 }
 
 TEST(ScaleOptions, XSpanOfTheFirstSelectedOption)
