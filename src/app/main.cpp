@@ -1,0 +1,59 @@
+// The logger's one entry point: the main window. There are no command-line
+// options; configuration comes from the settings file in the program folder.
+
+#include "common/date_time.h"
+#include "common/measurement_data.h"
+#include "monitor/frm_main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Ravo-Derevu1");
+
+    // The one instance of the measurement records for the whole run.
+    common::MeasurementData data;
+    const common::SystemClock clock;
+    monitor::FrmMain window(data, QCoreApplication::applicationDirPath(), QDir::currentPath(), clock);
+
+    // A service manager or a machine shutting down ends the program the way
+    // the Exit command does, so the last "Measure Stopped" line is written.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            [[maybe_unused]] const auto n = ::read(signalPipe[0], &c, 1);
+            window.ExitProgram();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = onTerminate;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+
+    if (!window.Form_Load())
+        return 0;  // the screen check ended the program
+    window.show();
+    return app.exec();
+}

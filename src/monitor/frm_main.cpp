@@ -1,0 +1,554 @@
+#include "monitor/frm_main.h"
+
+#include "common/qt_text.h"
+#include "common/text_format.h"
+#include "common/twips.h"
+#include "instruments/led.h"
+#include "instruments/linear_gauge.h"
+#include "instruments/plot.h"
+#include "instruments/strip_chart.h"
+#include "link/serial_port.h"
+#include "monitor/frm_abort.h"
+#include "monitor/message_box.h"
+#include "monitor/scale_options.h"
+#include "monitor/temperature_plots.h"
+#include "settings/password.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace monitor {
+
+namespace {
+
+using common::fromQt;
+using common::toQt;
+using common::twipsToPx;
+
+// A step of a sequence that is skipped, without a message, when it fails.
+template <typename F>
+void guarded(F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+constexpr int kMaxHistoryLength = 692000;
+
+void moveTw(QWidget* w, std::optional<double> left, std::optional<double> top)
+{
+    const int x = left ? twipsToPx(*left) : w->x();
+    const int y = top ? twipsToPx(*top) : w->y();
+    w->move(x, y);
+}
+
+void setRectTw(QWidget* w, const TwRect& r)
+{
+    w->setGeometry(twipsToPx(r.left), twipsToPx(r.top), twipsToPx(r.width), twipsToPx(r.height));
+}
+
+}  // namespace
+
+FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, const QString& workingDir,
+                 const common::Clock& clock, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                      Qt::WindowCloseButtonHint),
+      data_(data),
+      clock_(clock),
+      programFolder_(programFolder),
+      workingDir_(workingDir),
+      cfg_(fromQt(programFolder).c_str())
+{
+    setWindowTitle("Ravo Logger");
+    buildFrmMainControls(*this, c_, programFolder_);
+    resize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+
+    // The default log folder is the program folder (LogDir ends in "/").
+    const auto logSettings = [this] { return evalink::LogSettings{config_.LogDir, config_.Installation}; };
+    events_ = std::make_unique<EventLog>(clock_, files_, logState_, *this);
+    control_ = std::make_unique<MeasurementControl>(clock_, files_, logState_, logSettings, *events_, *this);
+    writer_ = std::make_unique<evalink::DataLineWriter>(clock_, files_, logState_, logSettings, *events_, *this);
+    link_ = std::make_unique<evalink::EvaluatorLink>(data_, *this, writer_.get());
+
+    port_ = new evalink::SerialPort(programFolder_, this);
+    connect(port_, &evalink::SerialPort::commEvent, this, &FrmMain::MSComm1_OnComm);
+
+    abort_ = new FrmAbort(
+        [](const std::string& typed, const std::string& stored) { return settings::checkPassword(typed, stored); },
+        programFolder_, this);
+
+    timerDisplay_.setInterval(200);
+    timerTcp_.setInterval(300);
+    timerTcp_.start();
+
+    endProcess_ = [] { QCoreApplication::exit(0); };
+    connectMenus();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::connectMenus()
+{
+    connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
+    connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
+    for (int k = 1; k <= 3; ++k)
+        connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OptionScaleX_Click();
+        });
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool FrmMain::checkScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return true;
+    const QSize size = screen->size();
+    const int w = size.width();
+    const int h = size.height();
+    if (w >= 1272 && h >= 792)
+        return true;
+    monitor::showMessage(this,
+                "Current usable resolution is " + QString::number(w) + " x " + QString::number(h) + " dots\r\n" +
+                    "Screen does not fulfil the minimum requirements !\r\n\r\n" +
+                    "It must have at least 1280 x 800 dots !",
+                "WARNING !");
+    return false;
+}
+
+bool FrmMain::Form_Load()
+{
+    bool screenOk = true;
+    guarded([&] { screenOk = checkScreen(); });
+    if (!screenOk) {
+        // The window closes from code; no measurement runs yet, so the program ends.
+        bool cancel = false;
+        Form_QueryUnload(cancel);
+        return false;
+    }
+
+    guarded([&] { layout_ = MainLayout(design::kClientWidth, design::kClientHeight); });
+    guarded([&] { settings::LoadTcpSettings(fromQt(workingDir_), tcp_); });
+    guarded([&] { settings::LoadSettings(config_, baudSetting_, cfg_, *this); });
+    guarded([&] {
+        setWindowTitle("Tarquen / TIVEX Data Logger Version 3.16_1  " + toQt(config_.Installation));
+    });
+    guarded([&] { control_->stampToday(); });
+    guarded([&] {
+        c_.Lbl_mode->setStyleSheet("color: black");
+        c_.Lbl_mode->setText("logging mode");
+    });
+    guarded([&] {
+        swapMonthDay_ = config_.SwapDate == 1;
+        c_.MenueFileSwap->setChecked(swapMonthDay_);
+    });
+    guarded([&] {
+        c_.iStripChartX1->RemoveAllChannels();
+        c_.iStripChartX1->ClearAllData();
+    });
+    guarded([&] {
+        for (int i = 0; i < kSensors; ++i) {
+            sensorColor_[i] = c_.iLinearGaugeX1[i]->GetPointerColor(0);
+            c_.iLedRectangleXl[i]->SetActiveColor(sensorColor_[i]);
+        }
+    });
+    guarded([&] {
+        for (const ChannelSpec& ch : loggingChannels(sensorColor_))
+            c_.iStripChartX1->AddChannel(toQt(ch.name), ch.color, ch.lineStyle, ch.lineWidth);
+    });
+    guarded([&] {
+        for (int k = 1; k <= 6; ++k)
+            c_.CheckChartDisplay[k]->setText(toQt(std::string(kChartDisplayCaptions[k - 1])));
+        for (int k = 1; k <= 8; ++k)
+            c_.OptionDisplayGauge[k]->setText(toQt(std::string(kGaugeOptionCaptions[k - 1])));
+    });
+    guarded([&] { cot_temp_init_apply(); });
+    guarded([&] {
+        for (int k = 1; k <= 3; ++k)
+            c_.OptionScaleGauge[k]->setVisible(true);
+        for (int k = 1; k <= 6; ++k) {
+            c_.OptionDisplayGauge[k]->setVisible(true);
+            c_.CheckChartDisplay[k]->setEnabled(true);
+        }
+        for (int s = 1; s <= kSensors; ++s)
+            c_.CheckShow[s]->setEnabled(true);
+    });
+    guarded([&] {
+        c_.iStripChartX1->SetYAxisRange(0.0, 150.0);
+        c_.iStripChartX1->SetYAxisTickMajorCount(7);
+        c_.iStripChartX1->SetYAxisTickMinorCount(4);
+        for (auto* gauge : c_.iLinearGaugeX1) {
+            gauge->SetPositionMax(150.0);
+            gauge->SetTickMajorCount(7);
+            gauge->SetTickMinorCount(4);
+        }
+    });
+    guarded([&] {
+        for (int k = 1; k <= 6; ++k) {
+            for (int s = 1; s <= kSensors; ++s) {
+                if (!c_.CheckChartDisplay[k]->isChecked())
+                    c_.iStripChartX1->SetChannelVisible(loggingChannel(s, k), false);
+                else if (c_.CheckShow[s]->isChecked())
+                    c_.iStripChartX1->SetChannelVisible(loggingChannel(s, k), true);
+            }
+        }
+    });
+    if (config_.AutoStart == 1)
+        guarded([&] { MenueStartStop_Click(); });
+    guarded([&] {
+        const DisplayTiming timing = InitChartTiming(config_.RefreshMode);
+        if (timing.intervalMs)
+            timerDisplay_.setInterval(*timing.intervalMs);
+        c_.iStripChartX1->SetHistoryLength(std::min(timing.historyLength(), kMaxHistoryLength));
+    });
+    guarded([&] {
+        // The Modbus TCP client connects here when automatic connection is on.
+        if (tcp_.TcpAutoConnect != 1)
+            timerTcp_.stop();
+    });
+    return !ended_;
+}
+
+void FrmMain::cot_temp_init_apply()
+{
+    const TemperaturePlotSetup setup = cot_temp_init();
+    const auto apply = [](instruments::iPlotX* plot, const PlotSetup& s) {
+        for (std::size_t i = 0; i < s.channels.size(); ++i) {
+            plot->AddChannel();
+            instruments::PlotChannel& ch = plot->Channel(static_cast<int>(i));
+            const PlotChannelSetup& cs = s.channels[i];
+            ch.SetTraceLineWidth(cs.traceLineWidth);
+            ch.SetChannelOption(cs.channelOption);
+            ch.SetColor(cs.color);
+            if (cs.titleText)
+                ch.SetTitleText(toQt(std::string(*cs.titleText)));
+        }
+        plot->SetTitleText(toQt(std::string(s.titleText)));
+        plot->SetInitSetting(s.initSetting);
+        instruments::PlotAxis& x = plot->XAxis(0);
+        x.SetMin(s.xAxis.min);
+        x.SetSpan(s.xAxis.span);
+        x.SetAxisFlagB(s.xAxis.axisFlagB);
+        instruments::PlotAxis& y = plot->YAxis(0);
+        y.SetMin(s.yAxis.min);
+        y.SetSpan(s.yAxis.span);
+        y.SetAxisValueA(s.yAxis.axisValueA);
+        if (s.yAxis.axisCountA)
+            y.SetAxisCountA(*s.yAxis.axisCountA);
+        y.SetMinorCount(s.yAxis.minorCount);
+        y.SetAxisFlagF(s.yAxis.axisFlagF);
+        y.SetAxisFlagC(s.yAxis.axisFlagC);
+        y.SetAxisFlagD(s.yAxis.axisFlagD);
+        y.SetTitle(toQt(std::string(s.yAxis.title)));
+        y.SetAxisFlagE(s.yAxis.axisFlagE);
+        y.SetAxisFlagA(s.yAxis.axisFlagA);
+    };
+    c_.iPlotX_cot->RemoveAllChannels();
+    c_.iPlotX_diff->RemoveAllChannels();
+    apply(c_.iPlotX_cot, setup.cot);
+    apply(c_.iPlotX_diff, setup.diff);
+}
+
+// ---------------------------------------------------------------- exit
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void FrmMain::Form_QueryUnload(bool& cancel)
+{
+    if (control_->LoggingActive()) {
+        cancel = true;
+        if (abort_->ask(config_.Password) == -1) {
+            cancel = false;
+            ExitProgram();
+        }
+        return;
+    }
+    ExitProgram();
+}
+
+void FrmMain::MenueFileExit_Click()
+{
+    fileModeFlag_ = 0;
+    ExitProgram();
+}
+
+void FrmMain::ExitProgram()
+{
+    if (ended_)
+        return;
+    control_->ExitProgram();
+}
+
+void FrmMain::endProgram()
+{
+    ended_ = true;
+    timerDisplay_.stop();
+    timerTcp_.stop();
+    emit ended();
+    if (endProcess_)
+        endProcess_();
+}
+
+// ---------------------------------------------------------------- measurement
+
+void FrmMain::MenueStartStop_Click() { control_->MenueStartStop_Click(); }
+
+void FrmMain::setStartStopCaption(const std::string& caption) { c_.MenueStartStop->setText(toQt(caption)); }
+
+void FrmMain::setFileSetupLoadEnabled(bool enabled)
+{
+    c_.MenueFileAction->setEnabled(enabled);
+    c_.MenueSetupAction->setEnabled(enabled);
+    c_.MenueFileLoad->setEnabled(enabled);
+}
+
+bool FrmMain::openSerialPort()
+{
+    if (!port_->open().ok())
+        return false;
+    link_->portOpened();
+    return true;
+}
+
+void FrmMain::closeSerialPort() { port_->close(); }
+
+void FrmMain::showComError(const std::string& text) { c_.Txt_ComError->setText(toQt(text)); }
+
+void FrmMain::setDisplayTimerEnabled(bool enabled)
+{
+    if (enabled)
+        timerDisplay_.start();
+    else
+        timerDisplay_.stop();
+}
+
+void FrmMain::chartSetXNow() { c_.iStripChartX1->SetXNow(); }
+
+void FrmMain::chartAddZeroPoints()
+{
+    c_.iStripChartX1->BeginUpdate();
+    for (int ch = 0; ch < kLoggingChannelCount; ++ch)
+        c_.iStripChartX1->AddPoint(ch, -1, 0.0);
+    c_.iStripChartX1->EndUpdate();
+}
+
+void FrmMain::reapplyXSpan() { OptionScaleX_Click(); }
+
+void FrmMain::OptionScaleX_Click()
+{
+    std::array<bool, kScaleOptionCount> selected{};
+    for (int k = 1; k <= 3; ++k)
+        selected[k - 1] = c_.OptionScaleX[k]->isChecked();
+    if (const auto span = monitor::OptionScaleX_Click(selected)) {
+        c_.iStripChartX1->SetXAxisSpan(*span);
+        c_.iStripChartX1->SetXAxisMin(0.0);
+    }
+}
+
+std::int16_t FrmMain::showStopPrompt() { return abort_->ask(config_.Password); }
+
+// ---------------------------------------------------------------- serial link
+
+void FrmMain::MSComm1_OnComm(int eventCode, const QByteArray& bytes)
+{
+    link_->onComm(eventCode, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    c_.Txt_ComError->setText(toQt(std::string(link_->CommErrorText())));
+}
+
+void FrmMain::showTelegram(const std::string& telegram) { c_.TextMessages->setPlainText(toQt(telegram)); }
+
+void FrmMain::appendToMessageMirror(const std::string&)
+{
+    // The extended message window turns mirroring on; until it exists no
+    // telegram is mirrored.
+}
+
+void FrmMain::showRejectCount(const std::string& text) { rejectCountText_ = toQt(text); }
+
+void FrmMain::setValueOneCaption(std::string_view caption)
+{
+    const QString text = toQt(std::string(caption));
+    c_.CheckChartDisplay[1]->setText(text);
+    c_.OptionDisplayGauge[1]->setText(text);
+}
+
+void FrmMain::showEvaluatorMenu() { c_.MenueEvaAction->setVisible(true); }
+
+void FrmMain::greyOutSensor(int sensor)
+{
+    const int i = sensor - 1;
+    instruments::iLinearGaugeX* gauge = c_.iLinearGaugeX1.at(static_cast<std::size_t>(i));
+    gauge->SetSectionColor1(0xFFFFFF);
+    gauge->SetTickLabelColor(0xC0C0C0);
+    gauge->SetTickMajorColor(0xC0C0C0);
+    gauge->SetTickMinorColor(0xC0C0C0);
+    gauge->SetPositionMin(0.0);
+    c_.TextGauge[i]->setEnabled(false);
+    c_.TextGauge[i]->clear();
+    c_.Label3[i]->setEnabled(false);
+    c_.CheckShow[sensor]->setChecked(false);  // runs its click handler when it was ticked
+    c_.CheckShow[sensor]->setEnabled(false);
+}
+
+void FrmMain::showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds)
+{
+    const char sep = common::systemDecimalSeparator();
+    nSekText_ = toQt(common::PlainText(nowSeconds, sep));
+    nSekOldText_ = toQt(common::PlainText(lastLogSeconds, sep));
+}
+
+// ---------------------------------------------------------------- settings host
+
+bool FrmMain::portIsOpen() const { return port_->isOpen(); }
+bool FrmMain::setCommPort(std::int16_t port) { return port_->setCommPort(port); }
+bool FrmMain::setSettings(const std::string& settings) { return port_->setSettings(toQt(settings)); }
+bool FrmMain::openPort() { return port_->open().ok(); }
+bool FrmMain::closePort()
+{
+    port_->close();
+    return true;
+}
+void FrmMain::setStartEnabled(bool enabled) { c_.MenueStartStop->setEnabled(enabled); }
+void FrmMain::showCriticalMessage(const std::string& caption, const std::string& text)
+{
+    monitor::showMessage(this, toQt(text), toQt(caption), MessageIcon::Critical);
+}
+
+// ---------------------------------------------------------------- event box
+
+void FrmMain::showEventText(const std::string& text)
+{
+    c_.Txt_event->setPlainText(toQt(text));
+    c_.Txt_event->moveCursor(QTextCursor::End);
+    c_.Txt_event->verticalScrollBar()->setValue(c_.Txt_event->verticalScrollBar()->maximum());
+}
+
+void FrmMain::showMessage(const std::string& text) { monitor::showMessage(this, toQt(text)); }
+
+// ---------------------------------------------------------------- layout
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void FrmMain::Form_Resize()
+{
+    if (!c_.SSTab1)
+        return;
+    const WindowState state = isMinimized()   ? WindowState::Minimized
+                              : isMaximized() ? WindowState::Maximized
+                                              : WindowState::Normal;
+    const double SW = common::pxToTwips(width());
+    const double SH = common::pxToTwips(height() - menuBar()->height());
+    applyLayout(layout_.Form_Resize(SW, SH, state, common::pxToTwips(c_.SSTab1->height())));
+}
+
+void FrmMain::applyLayout(const LayoutResult& r)
+{
+    if (r.Frame2Top)
+        moveTw(c_.Frame2, std::nullopt, *r.Frame2Top);
+    if (r.Frame1)
+        setRectTw(c_.Frame1, *r.Frame1);
+    if (r.Frame7Top)
+        moveTw(c_.Frame7, std::nullopt, *r.Frame7Top);
+    if (r.Frame_relaisTop)
+        moveTw(c_.Frame_relais, std::nullopt, *r.Frame_relaisTop);
+    if (r.Frame8Left)
+        moveTw(c_.Frame8, *r.Frame8Left, std::nullopt);
+    if (r.Frame_xLeft)
+        moveTw(c_.Frame_x, *r.Frame_xLeft, std::nullopt);
+    if (r.iStripChartX1)
+        setRectTw(c_.iStripChartX1, *r.iStripChartX1);
+    if (r.SSTab1Height)
+        c_.SSTab1->resize(c_.SSTab1->width(), twipsToPx(*r.SSTab1Height));
+    if (r.Image1)
+        setRectTw(c_.Image1, *r.Image1);
+    if (r.Lbl_slogan)
+        setRectTw(c_.Lbl_slogan, *r.Lbl_slogan);
+    if (r.Image1Visible)
+        c_.Image1->setVisible(*r.Image1Visible);
+    if (r.Lbl_sloganVisible)
+        c_.Lbl_slogan->setVisible(*r.Lbl_sloganVisible);
+
+    // Rows of the gauge tab; Frame3's own top is in tab coordinates.
+    c_.Frame3->resize(c_.Frame3->width(), twipsToPx(r.Frame3Height));
+    for (QWidget* w : {static_cast<QWidget*>(c_.Label2), static_cast<QWidget*>(c_.Label8)})
+        moveTw(w, std::nullopt, r.rowReadyTop);
+    moveTw(c_.iLedRectangleX3, std::nullopt, r.rowReadyTop + 20);
+    for (QWidget* w : {static_cast<QWidget*>(c_.Label4), static_cast<QWidget*>(c_.Label6)})
+        moveTw(w, std::nullopt, r.rowOpacityTop);
+    moveTw(c_.iLedRectangleX1, std::nullopt, r.rowOpacityTop + 20);
+    for (QWidget* w : {static_cast<QWidget*>(c_.Label5), static_cast<QWidget*>(c_.Label7)})
+        moveTw(w, std::nullopt, r.rowTemperatureTop);
+    moveTw(c_.iLedRectangleX2, std::nullopt, r.rowTemperatureTop + 20);
+    moveTw(c_.Frame5, std::nullopt, r.Frame5Top);
+    moveTw(c_.Frame4, std::nullopt, r.Frame4Top);
+    for (QWidget* w : {static_cast<QWidget*>(c_.Lbl_ztemp), static_cast<QWidget*>(c_.Lbl_ztemp1),
+                       static_cast<QWidget*>(c_.Lbl_tddiff), static_cast<QWidget*>(c_.Lbl_tddiff1)})
+        moveTw(w, std::nullopt, r.cotLabelTop - tabHeaderTwips());
+    for (QWidget* w : {static_cast<QWidget*>(c_.iPlotX_cot), static_cast<QWidget*>(c_.iPlotX_diff)})
+        w->resize(w->width(), twipsToPx(r.plotHeight));
+    for (int i = 0; i < kSensors; ++i) {
+        for (QWidget* w : {static_cast<QWidget*>(c_.tled_palm[i]), static_cast<QWidget*>(c_.tled_malm[i]),
+                           static_cast<QWidget*>(c_.Lbl_temp[i])})
+            moveTw(w, std::nullopt, r.rowTemperatureTop);
+        for (QWidget* w : {static_cast<QWidget*>(c_.oled_palm[i]), static_cast<QWidget*>(c_.oled_malm[i]),
+                           static_cast<QWidget*>(c_.Lbl_opa[i])})
+            moveTw(w, std::nullopt, r.rowOpacityTop);
+        for (QWidget* w : {static_cast<QWidget*>(c_.sled_rdy[i]), static_cast<QWidget*>(c_.sled_alminh[i])})
+            moveTw(w, std::nullopt, r.rowReadyTop);
+        moveTw(c_.lbl_rdy[i], std::nullopt, r.lbl_rdyTop);
+        moveTw(c_.TextGauge[i], std::nullopt, r.TextGaugeTop);
+        c_.iLinearGaugeX1[i]->resize(c_.iLinearGaugeX1[i]->width(), twipsToPx(r.gaugeHeight));
+    }
+}
+
+double FrmMain::tabHeaderTwips() const
+{
+    return common::pxToTwips(c_.SSTab1->height() - c_.TabCot->height());
+}
+
+}  // namespace monitor

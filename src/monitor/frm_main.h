@@ -1,0 +1,169 @@
+#pragma once
+// The main window: start-up and exit, the Start/Stop command, the Evaluator
+// link's window side and the live display. The logic it runs lives in the
+// core (settings, link, monitor); this class wires it to the controls.
+
+#include "common/date_time.h"
+#include "common/measurement_data.h"
+#include "link/data_line_writer.h"
+#include "link/data_log_append.h"
+#include "link/data_log_file.h"
+#include "link/decoder_view.h"
+#include "link/evaluator_link.h"
+#include "monitor/chart_channels.h"
+#include "monitor/event_log.h"
+#include "monitor/frm_main_controls.h"
+#include "monitor/main_layout.h"
+#include "monitor/measurement_control.h"
+#include "settings/load_settings.h"
+#include "settings/rd_wr_config.h"
+#include "settings/settings_host.h"
+#include "settings/tcp_settings.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace evalink {
+class SerialPort;
+}
+
+namespace monitor {
+
+class FrmAbort;
+
+class FrmMain : public QMainWindow,
+                public evalink::DecoderView,
+                public settings::SettingsHost,
+                public EventLogView,
+                public MeasurementView,
+                public evalink::ClockGuardView {
+    Q_OBJECT
+
+public:
+    // programFolder: the executable's folder (settings file, default log
+    // folder, ports/, pictures); workingDir: where the Modbus TCP keys are read.
+    FrmMain(common::MeasurementData& data, const QString& programFolder, const QString& workingDir,
+            const common::Clock& clock, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // The start-up sequence. False when it ended the program (screen too small).
+    bool Form_Load();
+    void MenueStartStop_Click();
+    void MenueFileExit_Click();
+    // Ends the program: the port closed, the last line written when a
+    // measurement runs; the event loop is told to quit.
+    void ExitProgram();
+
+    bool LoggingActive() const { return control_->LoggingActive(); }
+    bool programEnded() const { return ended_; }
+
+    // For tests and the other windows.
+    FrmMainControls& controls() { return c_; }
+    const settings::Config& config() const { return config_; }
+    const evalink::LogFileState& logState() const { return logState_; }
+    FrmAbort& stopPrompt() { return *abort_; }
+    evalink::SerialPort& serialPort() { return *port_; }
+    QTimer& TimerDisplay() { return timerDisplay_; }
+    QTimer& Timer_TCP() { return timerTcp_; }
+    // Replaces how the program ends (tests keep their process).
+    void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
+
+signals:
+    void ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // DecoderView
+    void showTelegram(const std::string& telegram) override;
+    void appendToMessageMirror(const std::string& telegram) override;
+    void showRejectCount(const std::string& text) override;
+    void setValueOneCaption(std::string_view caption) override;
+    void showEvaluatorMenu() override;
+    void greyOutSensor(int sensor) override;
+
+    // SettingsHost
+    bool portIsOpen() const override;
+    bool setCommPort(std::int16_t port) override;
+    bool setSettings(const std::string& settings) override;
+    bool openPort() override;
+    bool closePort() override;
+    void setStartEnabled(bool enabled) override;
+    void showCriticalMessage(const std::string& caption, const std::string& text) override;
+
+    // EventLogView
+    void showEventText(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+
+    // MeasurementView
+    void setStartStopCaption(const std::string& caption) override;
+    void setFileSetupLoadEnabled(bool enabled) override;
+    bool FileLoaded() const override { return fileLoaded_; }
+    void setStopLoading() override { stopLoading_ = true; }
+    bool openSerialPort() override;
+    void closeSerialPort() override;
+    void showComError(const std::string& text) override;
+    void setDisplayTimerEnabled(bool enabled) override;
+    void chartSetXNow() override;
+    void chartAddZeroPoints() override;
+    void reapplyXSpan() override;
+    std::int16_t showStopPrompt() override;
+    void endProgram() override;
+
+    // ClockGuardView
+    void showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds) override;
+
+    void Form_QueryUnload(bool& cancel);
+    void Form_Resize();
+    void applyLayout(const LayoutResult& r);
+    void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
+    void OptionScaleX_Click();
+    void connectMenus();
+    bool checkScreen();
+    void cot_temp_init_apply();
+    double tabHeaderTwips() const;
+
+    common::MeasurementData& data_;
+    const common::Clock& clock_;
+    QString programFolder_;
+    QString workingDir_;
+    FrmMainControls c_;
+
+    settings::Config config_;
+    std::string baudSetting_;
+    settings::RdWrConfig cfg_;
+    settings::TcpSettings tcp_;
+
+    evalink::PosixLineFileWriter files_;
+    evalink::LogFileState logState_;
+    std::unique_ptr<EventLog> events_;
+    std::unique_ptr<MeasurementControl> control_;
+    std::unique_ptr<evalink::DataLineWriter> writer_;
+    std::unique_ptr<evalink::EvaluatorLink> link_;
+    evalink::SerialPort* port_ = nullptr;
+    FrmAbort* abort_ = nullptr;
+
+    QTimer timerDisplay_;
+    QTimer timerTcp_;
+    MainLayout layout_;
+    SensorColors sensorColor_{};
+    bool fileLoaded_ = false;
+    bool stopLoading_ = false;
+    bool swapMonthDay_ = false;
+    bool ended_ = false;
+    std::function<void()> endProcess_;
+    std::uint8_t fileModeFlag_ = 0;
+    // Texts of the software-info window's diagnostic labels, kept current
+    // whether or not that window is open.
+    QString rejectCountText_ = QStringLiteral("0");
+    QString nSekText_;
+    QString nSekOldText_;
+};
+
+}  // namespace monitor
