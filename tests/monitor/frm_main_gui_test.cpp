@@ -1,0 +1,230 @@
+// The main window on the offscreen platform: start-up, Start/Stop with the
+// stop prompt, the failure stop, and telegrams from a real pty landing in the
+// day's data-log file.
+
+#include "monitor/frm_main.h"
+
+#include "common/date_time.h"
+#include "common/measurement_data.h"
+#include "instruments/strip_chart.h"
+#include "link/serial_port.h"
+#include "monitor/frm_abort.h"
+#include "settings/password.h"
+#include "support/modal_watcher_gui.h"
+#include "support/pty_pair.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::ModalWatcher;
+using testsupport::TempFolder;
+using testsupport::readFile;
+using testsupport::waitUntil;
+using testsupport::writeFile;
+
+namespace {
+
+const common::LocalDateTime kNow{2024, 2, 3, 14, 5, 9};
+
+std::string settingsFile(const std::string& extraLines, const std::string& autostart = "0")
+{
+    return "[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\nBAUDRATE=9600\r\nINSTALLATION=Main_Engine\r\n"
+           "REFRESH=2\r\nPASSWORD=" +
+           settings::hashPassword("tpx").value() + "\r\nAUTOSTART=" + autostart + "\r\nSWAPDATE=0\r\n" +
+           extraLines;
+}
+
+// Answers the stop prompt with a password, pressing "Stop Logging" when the
+// prompt accepts it and "Continue Logging" when it does not.
+ModalWatcher::Answer typePassword(QString password, bool* stopWasEnabled = nullptr)
+{
+    return [password, stopWasEnabled](QWidget* modal) {
+        if (auto* prompt = qobject_cast<monitor::FrmAbort*>(modal)) {
+            prompt->TextPassword->setText(password);
+            if (stopWasEnabled)
+                *stopWasEnabled = prompt->Cmdstop->isEnabled();
+            if (prompt->Cmdstop->isEnabled())
+                prompt->Cmdstop->click();
+            else
+                prompt->Cmdcontinue->click();
+        } else if (auto* dlg = qobject_cast<QDialog*>(modal)) {
+            dlg->accept();
+        }
+    };
+}
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void make()
+    {
+        window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
+                                                    QString::fromStdString(folder.path().string()), clock);
+        window->setEndProcess([this] { ++ended; });
+    }
+
+    std::string dataLog() const { return readFile(folder / "20240203Vu_Main_Engine.nrd"); }
+    std::string eventFile() const { return readFile(folder / "events_Ravo.txt"); }
+    QAction* start() { return window->controls().MenueStartStop; }
+
+    TempFolder folder;
+    common::MeasurementData data;
+    common::ManualClock clock{kNow};
+    std::unique_ptr<monitor::FrmMain> window;
+    int ended = 0;
+};
+
+TEST_F(FrmMainTest, FirstStartWithoutSettingsFileBuildsDefaultsAndKeepsStartDisabled)
+{
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+
+    ASSERT_EQ(watcher.messages().size(), 1);
+    EXPECT_EQ(watcher.messages()[0],
+              "Ravo-logger.ini   File Error!!|Please reenter settings with menu Setup, "
+              "default Ravo-logger.ini file created ! !");
+    EXPECT_FALSE(start()->isEnabled());
+    EXPECT_EQ(start()->text(), "Start");
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_TRUE(window->windowTitle().endsWith("  Main_Engine"));
+    EXPECT_EQ(window->config().LogDir, folder.path().string() + "/");
+    EXPECT_TRUE(readFile(folder / "Ravo-derevu1.ini").starts_with("[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\n"));
+    // One day of points at REFRESH=2 (two per second).
+    EXPECT_EQ(window->controls().iStripChartX1->historyLength(), 2 * 86400);
+    EXPECT_EQ(window->TimerDisplay().interval(), 500);
+    EXPECT_EQ(window->controls().iStripChartX1->channelCount(), 96);
+    EXPECT_EQ(window->controls().iStripChartX1->channelName(0), "Value  11");
+    EXPECT_FALSE(window->Timer_TCP().isActive());
+}
+
+TEST_F(FrmMainTest, AutostartWithPtyLogsTelegramsAndStopsWithThePassword)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
+
+    ModalWatcher watcher(typePassword("tpx"));
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    EXPECT_TRUE(watcher.messages().isEmpty()) << watcher.messages().join("\n").toStdString();
+    ASSERT_TRUE(window->LoggingActive());
+    EXPECT_EQ(start()->text(), "Stop");
+    EXPECT_FALSE(window->controls().MenueFileAction->isEnabled());
+    EXPECT_TRUE(window->TimerDisplay().isActive());
+
+    const std::string telegram = ":03000100020003000400050006000700080009000A000B000C\r\n";
+    pty.write(telegram + ":1F0000\r\n" + ":8012,34\r\n");
+    ASSERT_TRUE(waitUntil([&] { return dataLog().find(":8012,34") != std::string::npos; }));
+    EXPECT_EQ(data.sensors.word(4, common::Opacity), 1);
+    EXPECT_EQ(data.RejectCount, 1);
+
+    window->MenueStartStop_Click();
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_EQ(start()->text(), "Start");
+    EXPECT_TRUE(window->controls().MenueFileAction->isEnabled());
+    EXPECT_FALSE(window->TimerDisplay().isActive());
+    EXPECT_FALSE(window->serialPort().isOpen());
+
+    EXPECT_EQ(dataLog(), "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n"
+                         "#02-03-2024 14:05:09 :03000100020003000400050006000700080009000A000B000C\r\n"
+                         "#02-03-2024 14:05:09 :8012,34\r\n"
+                         "#02-03-2024 14:05:09 Measure Stopped at Main_Engine !\r\n");
+    EXPECT_EQ(eventFile(), "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n"
+                           "#02-03-2024 14:05:09 Measure Stopped at Main_Engine !\r\n");
+    EXPECT_EQ(window->controls().Txt_event->toPlainText().toStdString(),
+              "02-03-2024 14:05:09 Measure Started\n02-03-2024 14:05:09 Measure Stopped\n");
+}
+
+TEST_F(FrmMainTest, WrongCasePasswordKeepsTheMeasurementRunning)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile(""));
+
+    bool stopEnabled = true;
+    ModalWatcher watcher(typePassword("TPX", &stopEnabled));
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_TRUE(start()->isEnabled());
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+
+    window->MenueStartStop_Click();
+    EXPECT_FALSE(stopEnabled);
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_EQ(dataLog().find("Stopped"), std::string::npos);
+
+    // Closing the window asks again; "Continue Logging" keeps it open.
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(ended, 0);
+
+    // The right password ends the program with the plain stop line.
+    watcher.setAnswer(typePassword("tpx"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(dataLog().ends_with(" Measure Stopped\r\n"));
+    EXPECT_EQ(eventFile().find("Stopped"), std::string::npos);
+}
+
+TEST_F(FrmMainTest, StartWithMissingLogFolderEndsAtOnceWithBothMessages)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("LOGDIR=" + (folder / "missing").string() + "/\r\n"));
+
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_TRUE(start()->isEnabled());
+    window->MenueStartStop_Click();
+
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_EQ(start()->text(), "Start");
+    EXPECT_FALSE(window->serialPort().isOpen());
+    ASSERT_EQ(watcher.messages().size(), 2);
+    EXPECT_EQ(watcher.messages()[0],
+              "Ravo-Derevu1|Directory for Logfile doesn't exist, start setup Installation ! 2");
+    EXPECT_EQ(watcher.messages()[1],
+              "Ravo-Derevu1|Directory for Eventfile doesn't exist, start setup Installation ! 3");
+    EXPECT_TRUE(window->controls().Txt_event->toPlainText().contains("Measure Stopped"));
+}
+
+TEST_F(FrmMainTest, PortThatCannotBeOpenedIsShownInTheComErrorBox)
+{
+    // ports/COM1 stands for a folder: it exists but no serial line opens there.
+    std::filesystem::create_directories(folder / "not-a-tty");
+    std::filesystem::create_directories(folder / "ports");
+    std::filesystem::create_directory_symlink(folder / "not-a-tty", folder / "ports" / "COM1");
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_EQ(watcher.messages().size(), 1);
+    EXPECT_TRUE(watcher.messages()[0].endsWith("serial Port not available ! !"));
+    EXPECT_FALSE(start()->isEnabled());
+    // AUTOSTART starts all the same; the operator must see that nothing arrives.
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_FALSE(window->serialPort().isOpen());
+    EXPECT_EQ(window->controls().Txt_ComError->text(), "serial Port not available !");
+    EXPECT_TRUE(dataLog().starts_with("#02-03-2024 14:05:09 Measure Started at Main_Engine !"));
+}
+
+TEST_F(FrmMainTest, ExitWithoutMeasurementWritesNothing)
+{
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile(""));
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    window->MenueFileExit_Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(dataLog(), "");
+}
+
+}  // namespace
