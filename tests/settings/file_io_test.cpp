@@ -60,6 +60,15 @@ TEST_F(FileIoTest, ReadTellsMissingFromUnreadable)
     EXPECT_EQ(settings::readBytes(file()).status, ReadStatus::Unreadable);
 }
 
+TEST_F(FileIoTest, FileWithoutReadPermissionIsUnreadable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files without read permission; the folder-in-its-place case covers this path";
+    writeFile(file(), "H\r\n");
+    fs::permissions(file(), fs::perms::owner_write);
+    EXPECT_EQ(settings::readLines(file(), 30).status, ReadStatus::Unreadable);
+}
+
 TEST_F(FileIoTest, FifoIsUnreadableAndDoesNotHang)
 {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
