@@ -3,6 +3,7 @@
 // The core never asks the system for its decimal separator: the caller
 // passes it in (the windows take it from the system locale).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,16 +26,25 @@ std::optional<std::int16_t> RoundToInt16(double x);
 // Nearest whole number, halves to the even neighbour (no range check).
 double RoundHalfEven(double x);
 
+// Value of every byte as a hex digit, -1 for a byte that is none; a table,
+// because the telegram decoder looks up every character it receives.
+inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
+    std::array<std::int8_t, 256> t{};
+    for (auto& v : t)
+        v = -1;
+    for (int c = 0; c < 10; ++c)
+        t['0' + c] = static_cast<std::int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        t['A' + c] = static_cast<std::int8_t>(10 + c);
+        t['a' + c] = static_cast<std::int8_t>(10 + c);
+    }
+    return t;
+}();
+
 // Value 0..15 of a hex digit (either case), -1 for any other character.
 inline int hexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 // The number formed by the longest leading run of s that reads as a number;

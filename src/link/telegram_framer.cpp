@@ -1,9 +1,50 @@
 #include "link/telegram_framer.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace evalink {
+
+namespace {
+
+// The characters that end a run of payload inside a telegram.
+constexpr std::array<bool, 256> kFrameStop = [] {
+    std::array<bool, 256> t{};
+    t[':'] = t['\r'] = t['\n'] = true;
+    return t;
+}();
+
+// True when any byte of w equals the byte repeated in `pattern`.
+constexpr bool hasByte(std::uint64_t w, std::uint64_t pattern)
+{
+    constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t x = w ^ pattern;
+    return ((x - kLow) & ~x & kHigh) != 0;
+}
+
+// The first character from p on that ends a run of payload, or end. Eight
+// bytes at a time, since almost every byte of a telegram is a plain digit.
+const char* skipPayload(const char* p, const char* end)
+{
+    constexpr std::uint64_t kColons = 0x3A3A3A3A3A3A3A3AULL;
+    constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if (hasByte(w, kColons) || hasByte(w, kCrs) || hasByte(w, kLfs))
+            break;
+        p += 8;
+    }
+    while (p < end && !kFrameStop[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
+}  // namespace
 
 std::string_view commEventText(int eventCode)
 {
@@ -76,8 +117,7 @@ void TelegramFramer::frame(std::string_view chunk)
             continue;
         }
         const char* run = p;
-        while (p < end && *p != ':' && *p != '\r' && *p != '\n')
-            ++p;
+        p = skipPayload(p, end);
         if (p != run) {
             appendPayload(run, static_cast<std::size_t>(p - run));
             continue;

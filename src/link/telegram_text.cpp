@@ -1,7 +1,5 @@
 #include "link/telegram_text.h"
 
-#include <algorithm>
-
 namespace evalink {
 
 int recordCodeOf(std::string_view telegram)
@@ -39,20 +37,6 @@ std::size_t wordLimit(std::string_view telegram)
 {
     const std::size_t crlf = telegram.find("\r\n");
     return crlf == std::string_view::npos ? telegram.size() : crlf;
-}
-
-std::uint32_t windowValue(std::string_view telegram, std::size_t position, std::size_t width,
-                          std::size_t limit)
-{
-    std::uint32_t value = 0;
-    const std::size_t end = std::min({position - 1 + width, limit, telegram.size()});
-    for (std::size_t i = position - 1; i < end; ++i) {
-        const int digit = hexDigitValue(telegram[i]);
-        if (digit < 0)
-            break;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return value;
 }
 
 std::string textAt(std::string_view telegram, std::size_t position, std::size_t count)

@@ -5,6 +5,7 @@
 
 #include "common/text_format.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,8 +33,29 @@ std::size_t wordLimit(std::string_view telegram);
 // The leading hex digits of the `width` characters at `position`, read as an
 // unsigned number; characters at or past `limit` (0-based) are outside the
 // window. 0 when the window has no leading digit.
-std::uint32_t windowValue(std::string_view telegram, std::size_t position, std::size_t width,
-                          std::size_t limit);
+inline std::uint32_t windowValue(std::string_view telegram, std::size_t position, std::size_t width,
+                                 std::size_t limit)
+{
+    const std::size_t from = position - 1;
+    const std::size_t end = std::min({from + width, limit, telegram.size()});
+    if (from >= end)
+        return 0;
+    const char* p = telegram.data() + from;
+    if (end - from == 4) {
+        // The common case, a whole word of digits, without a branch per digit.
+        const int a = hexDigitValue(p[0]), b = hexDigitValue(p[1]), c = hexDigitValue(p[2]), d = hexDigitValue(p[3]);
+        if ((a | b | c | d) >= 0)
+            return static_cast<std::uint32_t>((a << 12) | (b << 8) | (c << 4) | d);
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < end - from; ++i) {
+        const int digit = hexDigitValue(p[i]);
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
 
 // A four-digit word as an unsigned number ANDed with the mask.
 inline std::int16_t maskedWord(std::string_view telegram, std::size_t position, std::uint16_t mask,
