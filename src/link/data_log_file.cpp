@@ -1,16 +1,9 @@
 #include "link/data_log_file.h"
 
+#include "link/telegram_decoder.h"
+#include "link/telegram_text.h"
+
 namespace evalink {
-
-namespace {
-
-std::string_view beforeCrLf(std::string_view s)
-{
-    const auto end = s.find("\r\n");
-    return end == std::string_view::npos ? s : s.substr(0, end);
-}
-
-}  // namespace
 
 std::string DataLogFileName(const std::string& logDir, const std::string& dateStamp,
                             const std::string& installation)
@@ -43,12 +36,13 @@ std::string InfoLine(const common::LocalDateTime& t, std::string_view text)
 
 std::string DataLine(const common::LocalDateTime& t, std::string_view telegram)
 {
-    return InfoLine(t, beforeCrLf(telegram));
+    return InfoLine(t, CutAtCrLf(telegram));
 }
 
 bool IsLoggedRecordCode(int recordCode)
 {
-    return (recordCode >= 0x00 && recordCode <= 0x0F) || recordCode == 0x80 || recordCode == 0x81;
+    return (recordCode >= kFirstSensorRecord && recordCode <= kLastSensorRecord) ||
+           recordCode == kCommaRecord || recordCode == kParameterRecord;
 }
 
 std::string StartLineText(const std::string& installation)

@@ -83,8 +83,8 @@ TEST_F(DataLineWriterTest, LoggedCodesWriteOneLineEachRejectedNone)
     const Case cases[] = {
         {kSensor, 0x01, true},
         {":0F00000000\r\n", 0x0F, true},
-        {":80ABCDE     V1.0         12345678000A\r\n", 0x80, true},
-        {":81,1,2,,3\r\n", 0x81, true},
+        {":80,1,2,,3\r\n", 0x80, true},  // a comma telegram, as received
+        {":81ABCDE     V1.0         12345678000A\r\n", 0x81, true},
         {":1000000000\r\n", 0x10, false},
         {":9000000000\r\n", 0x90, false},
         {":zz00000000\r\n", -1, false},

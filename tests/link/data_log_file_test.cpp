@@ -73,7 +73,7 @@ TEST(DataLine, TelegramUpToItsFirstCrLf)
     };
     const Case cases[] = {
         {":0100FF00A1\r\n", ":0100FF00A1"},
-        {":81,2,,3\r\n", ":81,2,,3"},  // a comma telegram, commas and all
+        {":80,2,,3\r\n", ":80,2,,3"},  // a comma telegram, commas and all
         {":0100FF", ":0100FF"},        // no CR LF: the whole text
         {":01\r\n:02\r\n", ":01"},
         {":01\r", ":01\r"},  // a lone CR is no end
