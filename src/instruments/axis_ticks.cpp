@@ -76,8 +76,9 @@ std::vector<double> TimeAxisTicks(double x0, double x1, double step)
     std::vector<double> ticks;
     if (!std::isfinite(x0) || !std::isfinite(x1) || !(step > 0) || x1 < x0)
         return ticks;
-    const double first = std::ceil(x0 / step - 1e-9);
-    const double last = std::floor(x1 / step + 1e-9);
+    // Day numbers over 1e9 seconds make x / step inexact in the 8th decimal.
+    const double first = std::ceil(x0 / step - 1e-6);
+    const double last = std::floor(x1 / step + 1e-6);
     for (double k = first; k <= last && ticks.size() < kMaxTicks; k += 1)
         ticks.push_back(k * step);
     return ticks;

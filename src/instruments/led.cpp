@@ -8,9 +8,11 @@ namespace instruments {
 
 namespace {
 
+// A quarter of each component, so that full 255 gives 0x40.
 Color quarterOf(Color c)
 {
-    return ((c & 0xFF) / 4) | (((c >> 8) & 0xFF) / 4) << 8 | (((c >> 16) & 0xFF) / 4) << 16;
+    auto q = [c](int shift) { return (((c >> shift) & 0xFF) + 1) / 4 << shift; };
+    return q(0) | q(8) | q(16);
 }
 
 }  // namespace

@@ -11,10 +11,25 @@ bool inside(const PlotPoint& p, const ClipBox& b)
     return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
 }
 
+// The point where a->b meets an edge of the box, worked out from the end
+// nearer to it: with one end at 1e30 the other end keeps the precision.
+PlotPoint onEdge(const PlotPoint& a, const PlotPoint& b, double t, int edge, const ClipBox& box)
+{
+    const PlotPoint& from = t < 0.5 ? a : b;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (edge < 2) {
+        const double x = edge == 0 ? box.left : box.right;
+        return {x, from.y + (x - from.x) / dx * dy};
+    }
+    const double y = edge == 2 ? box.top : box.bottom;
+    return {from.x + (y - from.y) / dy * dx, y};
+}
+
 // Liang-Barsky: the part of a->b inside the box, false when none.
 bool clipSegment(PlotPoint& a, PlotPoint& b, const ClipBox& box)
 {
     double t0 = 0.0, t1 = 1.0;
+    int edge0 = -1, edge1 = -1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
@@ -28,17 +43,21 @@ bool clipSegment(PlotPoint& a, PlotPoint& b, const ClipBox& box)
         if (p[i] < 0) {
             if (t > t1)
                 return false;
-            if (t > t0)
+            if (t > t0) {
                 t0 = t;
+                edge0 = i;
+            }
         } else {
             if (t < t0)
                 return false;
-            if (t < t1)
+            if (t < t1) {
                 t1 = t;
+                edge1 = i;
+            }
         }
     }
-    const PlotPoint start{a.x + t0 * dx, a.y + t0 * dy};
-    const PlotPoint end{a.x + t1 * dx, a.y + t1 * dy};
+    const PlotPoint start = edge0 < 0 ? a : onEdge(a, b, t0, edge0, box);
+    const PlotPoint end = edge1 < 0 ? b : onEdge(a, b, t1, edge1, box);
     a = start;
     b = end;
     return true;

@@ -245,7 +245,7 @@ void iStripChartX::keepCursorInView()
 
 void iStripChartX::cursorFromMouse(double px)
 {
-    const QRectF plot = widgetPlotRect();
+    const QRectF plot = plotArea();
     const auto [left, right] = visibleXRange();
     if (store_.rowCount() == 0 || plot.width() <= 0)
         return;
@@ -342,7 +342,7 @@ void iStripChartX::paintEvent(QPaintEvent* /*event*/)
     drawChart(painter, QRectF(rect()));
 }
 
-QRectF iStripChartX::widgetPlotRect() const
+QRectF iStripChartX::plotArea() const
 {
     return plotRect(QRectF(rect()), labelFont(1.0), this, 1.0);
 }

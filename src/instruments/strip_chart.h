@@ -159,6 +159,8 @@ public:
     void drawChart(QPainter& painter, const QRectF& area, const DrawStyle& style = {}) const;
 
     const ChartStore& store() const { return store_; }
+    // The plotting area on the widget (inside the scale labels).
+    QRectF plotArea() const;
 
 signals:
     void CursorChange();
@@ -184,7 +186,6 @@ private:
     static QFont labelFont(double scale);
     // The plotting area inside `area`, leaving room for the scale labels.
     QRectF plotRect(const QRectF& area, const QFont& font, const QPaintDevice* device, double scale) const;
-    QRectF widgetPlotRect() const;
     void changed();
     void moveCursorToRow(std::int64_t row);
     void cursorFromMouse(double px);

@@ -1,0 +1,266 @@
+#include "instruments/chart_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using instruments::ChartStore;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One row per X with a point for every listed channel.
+void addRow(ChartStore& s, double x, std::initializer_list<std::pair<int, double>> points)
+{
+    s.setX(x);
+    for (auto [ch, v] : points)
+        s.addPoint(ch, v);
+}
+
+}  // namespace
+
+TEST(ChartStore, ChannelsAreNumberedFromZeroAgainAfterRemoveAll)
+{
+    ChartStore s;
+    EXPECT_EQ(s.addChannel(), 0);
+    EXPECT_EQ(s.addChannel(), 1);
+    s.removeAllChannels();
+    s.clearAllData();
+    EXPECT_EQ(s.channelCount(), 0);
+    EXPECT_EQ(s.addChannel(), 0);
+    EXPECT_EQ(s.rowCount(), 0);
+}
+
+TEST(ChartStore, PointsOfOneXShareARowAndARepeatedChannelOpensTheNext)
+{
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    s.setX(10.0);
+    s.addPoint(0, 1.0);
+    s.addPoint(1, 2.0);
+    ASSERT_EQ(s.rowCount(), 1);
+    // Zero points without a new X (a stop after the last tick): a row of their own.
+    s.addPoint(0, 0.0);
+    s.addPoint(1, 0.0);
+    ASSERT_EQ(s.rowCount(), 2);
+    EXPECT_EQ(s.xAt(1), 10.0);
+    EXPECT_EQ(s.valueAt(0, 0), 1.0);
+    EXPECT_EQ(s.valueAt(0, 1), 0.0);
+    // A new X opens a row even when it equals the last one.
+    s.setX(10.0);
+    s.addPoint(1, 5.0);
+    EXPECT_EQ(s.rowCount(), 3);
+}
+
+TEST(ChartStore, BadPointsAreDroppedWithoutOpeningARow)
+{
+    ChartStore s;
+    s.addChannel();
+    s.setX(1.0);
+    EXPECT_FALSE(s.addPoint(1, 5.0));
+    EXPECT_FALSE(s.addPoint(-1, 5.0));
+    EXPECT_FALSE(s.addPoint(0, kNaN));
+    EXPECT_FALSE(s.addPoint(0, std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(s.addPoint(0, 1e39));  // beyond the float range
+    EXPECT_EQ(s.rowCount(), 0);
+    EXPECT_TRUE(s.addPoint(0, -1e38));
+    EXPECT_EQ(s.rowCount(), 1);
+}
+
+TEST(ChartStore, EveryWordAndEveryTenthOfAWordComesBackAsAdded)
+{
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    s.setRowLimit(70000);
+    for (int w = -32768; w <= 32767; ++w) {
+        s.setX(w);
+        s.addPoint(0, static_cast<double>(w));
+        s.addPoint(1, w / 10.0);
+    }
+    ASSERT_EQ(s.rowCount(), 65536);
+    int wrong = 0;
+    for (int i = 0; i < 65536; ++i) {
+        const int w = i - 32768;
+        wrong += s.valueAt(0, i) != static_cast<double>(w);
+        wrong += s.valueAt(1, i) != w / 10.0;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ChartStore, ValueAsAddedTable)
+{
+    for (double v : {0.1, 123.4, -3276.8, 3276.7, 0.5, 99999.9, 150.0, -0.3, 25.0}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(instruments::valueAsAdded(static_cast<float>(v)), v);
+    }
+}
+
+TEST(ChartStore, AChannelWithoutAPointAtARowHoldsItsLastValue)
+{
+    ChartStore s;
+    for (int i = 0; i < 3; ++i)
+        s.addChannel();
+    addRow(s, 1.0, {{0, 1}, {1, 10}});
+    addRow(s, 2.0, {{2, 200}});
+    addRow(s, 3.0, {{0, 3}, {2, 300}});
+    EXPECT_EQ(s.valueAt(1, 2), 10.0);  // held since row 0
+    EXPECT_TRUE(std::isnan(s.valueAt(2, 0)));  // nothing yet
+    EXPECT_EQ(s.valueAt(0, 1), 1.0);
+    EXPECT_TRUE(s.hasPointAt(2, 1));
+    EXPECT_FALSE(s.hasPointAt(0, 1));
+    // Out of range: NaN, never a crash.
+    EXPECT_TRUE(std::isnan(s.valueAt(3, 0)));
+    EXPECT_TRUE(std::isnan(s.valueAt(0, 3)));
+    EXPECT_TRUE(std::isnan(s.valueAt(0, -1)));
+    EXPECT_TRUE(std::isnan(s.xAt(3)));
+}
+
+TEST(ChartStore, RowLimitDropsTheOldestRows)
+{
+    ChartStore s;
+    s.addChannel();
+    s.setRowLimit(5000);
+    for (int i = 0; i < 12000; ++i)
+        addRow(s, i, {{0, i}});
+    ASSERT_EQ(s.rowCount(), 5000);
+    EXPECT_EQ(s.xAt(0), 7000.0);
+    EXPECT_EQ(s.valueAt(0, 0), 7000.0);
+    EXPECT_EQ(s.valueAt(0, 4999), 11999.0);
+    // A smaller limit cuts at once; 0 and negatives are ignored.
+    s.setRowLimit(10);
+    EXPECT_EQ(s.rowCount(), 10);
+    EXPECT_EQ(s.valueAt(0, 0), 11990.0);
+    s.setRowLimit(0);
+    s.setRowLimit(-5);
+    EXPECT_EQ(s.rowLimit(), 10);
+    s.setRowLimit(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(s.rowLimit(), ChartStore::kMaxRowLimit);
+}
+
+TEST(ChartStore, DroppedRowsFreeTheirMemory)
+{
+    ChartStore s;
+    for (int c = 0; c < 4; ++c)
+        s.addChannel();
+    s.setRowLimit(10000);
+    for (int i = 0; i < 10000; ++i)
+        addRow(s, i, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+    const std::size_t full = s.bytesHeld();
+    for (int i = 10000; i < 100000; ++i)
+        addRow(s, i, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+    EXPECT_LE(s.bytesHeld(), full + 4 * sizeof(float) * 2 * ChartStore::kChunkPoints);
+}
+
+TEST(ChartStore, MemoryPerPointIsAFloatForFullChannelsAndAFloatAndOffsetForSparseOnes)
+{
+    ChartStore dense, sparse;
+    for (int c = 0; c < 16; ++c) {
+        dense.addChannel();
+        sparse.addChannel();
+    }
+    constexpr int kRows = 64 * 4096;
+    for (int i = 0; i < kRows; ++i) {
+        dense.setX(i);
+        sparse.setX(i);
+        for (int c = 0; c < 16; ++c)
+            dense.addPoint(c, c);
+        sparse.addPoint(i % 16, i);  // a line feeds one channel only
+    }
+    const double perDensePoint = (dense.bytesHeld() - kRows * 8.0) / (16.0 * kRows);
+    const double perSparsePoint = (sparse.bytesHeld() - kRows * 8.0) / kRows;
+    EXPECT_LT(perDensePoint, 4.4);
+    EXPECT_LT(perSparsePoint, 8.6);
+}
+
+TEST(ChartStore, ClearAllDataKeepsChannelsAndStartsOver)
+{
+    ChartStore s;
+    s.addChannel();
+    for (int i = 0; i < 5000; ++i)
+        addRow(s, i, {{0, i}});
+    s.clearAllData();
+    EXPECT_EQ(s.channelCount(), 1);
+    EXPECT_EQ(s.rowCount(), 0);
+    EXPECT_EQ(s.firstPoint(0), s.endPoint(0));
+    addRow(s, 1.0, {{0, 42}});
+    EXPECT_EQ(s.valueAt(0, 0), 42.0);
+}
+
+// Random data against a plain scan: min/max of point ranges and the first
+// point at or after a row, for full and sparse channels, before and after
+// the oldest rows were dropped.
+class ChartStoreRanges : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChartStoreRanges, AgreeWithAPlainScan)
+{
+    const int everyNth = GetParam();  // channel 1 gets a point every n-th row
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    s.setRowLimit(30000);
+    std::mt19937 rng(everyNth);
+    std::uniform_real_distribution<float> value(-1000, 1000);
+    std::vector<std::pair<std::int64_t, float>> all0, all1;  // (row, value)
+    for (int i = 0; i < 40000; ++i) {
+        s.setX(i * 0.001);
+        const float v0 = std::round(value(rng));
+        s.addPoint(0, v0);
+        all0.push_back({i, v0});
+        if (i % everyNth == 0 || (everyNth > 1 && i % 97 == 5)) {
+            const float v1 = std::round(value(rng) * 10) / 10;
+            s.addPoint(1, v1);
+            all1.push_back({i, v1});
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        SCOPED_TRACE(ch);
+        auto& all = ch == 0 ? all0 : all1;
+        // Keep what the store keeps: rows from firstRow on.
+        all.erase(std::remove_if(all.begin(), all.end(), [&](auto& p) { return p.first < s.firstRow(); }),
+                  all.end());
+        ASSERT_EQ(s.endPoint(ch) - s.firstPoint(ch), static_cast<std::int64_t>(all.size()));
+        std::uniform_int_distribution<std::int64_t> pick(0, static_cast<std::int64_t>(all.size()) - 1);
+        for (int k = 0; k < 300; ++k) {
+            std::int64_t a = pick(rng), b = pick(rng);
+            if (a > b)
+                std::swap(a, b);
+            ++b;
+            float lo = all[a].second, hi = lo;
+            for (std::int64_t i = a; i < b; ++i) {
+                lo = std::min(lo, all[i].second);
+                hi = std::max(hi, all[i].second);
+            }
+            const auto m = s.minMax(ch, s.firstPoint(ch) + a, s.firstPoint(ch) + b);
+            ASSERT_EQ(m.lo, lo) << a << ".." << b;
+            ASSERT_EQ(m.hi, hi) << a << ".." << b;
+        }
+        for (std::int64_t row = s.firstRow() - 3; row < s.endRow() + 3; row += 7) {
+            const auto it = std::lower_bound(all.begin(), all.end(), row,
+                                             [](auto& p, std::int64_t r) { return p.first < r; });
+            ASSERT_EQ(s.lowerPoint(ch, row) - s.firstPoint(ch), it - all.begin()) << row;
+            if (it != all.end()) {
+                ASSERT_EQ(s.rowOfPoint(ch, s.lowerPoint(ch, row)), it->first);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNthRow, ChartStoreRanges, ::testing::Values(1, 3, 16, 1000));
+
+TEST(ChartStore, RowSearchByX)
+{
+    ChartStore s;
+    s.addChannel();
+    for (double x : {1.0, 2.0, 2.0, 3.0})
+        addRow(s, x, {{0, 0}});
+    EXPECT_EQ(s.lowerRowForX(2.0), 1);
+    EXPECT_EQ(s.upperRowForX(2.0), 3);
+    EXPECT_EQ(s.lowerRowForX(0.0), 0);
+    EXPECT_EQ(s.upperRowForX(9.0), 4);
+}
