@@ -1,5 +1,7 @@
 #include "link/telegram_text.h"
 
+#include <algorithm>
+
 namespace evalink {
 
 int recordCodeOf(std::string_view telegram)
@@ -18,8 +20,10 @@ std::string& CleanHexData(std::string& text, std::size_t start)
     const std::size_t from = start > 0 ? start - 1 : 0;
     if (from >= text.size())
         return text;
-    const std::size_t crlf = text.find("\r\n", from);
-    const std::size_t end = crlf == std::string::npos ? text.size() : crlf;
+    // A CR LF that begins just before start is still the telegram's end: its
+    // LF must not turn into a "0".
+    const std::size_t crlf = text.find("\r\n", from > 0 ? from - 1 : 0);
+    const std::size_t end = crlf == std::string::npos ? text.size() : std::max(crlf, from);
     for (std::size_t i = from; i < end; ++i)
         if (hexDigitValue(text[i]) < 0)
             text[i] = '0';

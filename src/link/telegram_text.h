@@ -20,7 +20,9 @@ int recordCodeOf(std::string_view telegram);
 
 // From position `start` up to the first CR LF at or after it, every character
 // that is not a hex digit becomes "0"; the text is then cut after that CR LF
-// (kept whole when there is none). Works on the given text and returns it.
+// (kept whole when there is none). A CR LF whose CR stands just before start
+// counts too, so the telegram's own end is never cleaned. Works on the given
+// text and returns it.
 std::string& CleanHexData(std::string& text, std::size_t start);
 
 // The text before its first CR LF; the whole text when it has none.

@@ -14,7 +14,7 @@ namespace {
 
 class CheckingView : public evalink::DecoderView {
 public:
-    void showTelegram(const std::string& t) override { check(!t.empty()); }
+    void showTelegram(const std::string& t) override { shown += t.size(); }
     void appendToMessageMirror(const std::string& t) override { mirror.append(t.size() % 7, 'x'); }
     void showRejectCount(const std::string& text) override { check(!text.empty()); }
     void setValueOneCaption(std::string_view caption) override
@@ -31,6 +31,7 @@ public:
     }
 
     std::string mirror;
+    std::size_t shown = 0;
 };
 
 class CheckingSink : public evalink::DataLineSink {

@@ -280,6 +280,16 @@ TEST_F(DecoderTest, ShortParameterTelegramTakesWhatItHas)
     EXPECT_EQ(view.calls.size(), 2u + 16u);
 }
 
+TEST_F(DecoderTest, ParameterTelegramEndingRightBeforeTheHexPartKeepsItsCrLf)
+{
+    // 44 characters, so the CR stands at position 45 and the LF at 46, where cleaning starts.
+    const std::string t = ":81" + std::string(41, '?') + "\r\n";
+    process(t);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].first, t);
+    EXPECT_EQ(data.parameters.SensorCount, 0);
+}
+
 struct CountCase {
     const char* digits;
     int sensorCount;

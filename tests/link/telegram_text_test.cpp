@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{":0X12\rZ\r\n", 4, ":0X1200\r\n"},         // a lone CR is no digit
                       CleanCase{":ab\r\n", 4, ":ab\r\n"},                  // CR LF right at start
                       CleanCase{":ab", 4, ":ab"},                          // start beyond the text
-                      CleanCase{":81text!\r\n", 2, ":810e000\r\n"}));
+                      CleanCase{":81text!\r\n", 2, ":810e000\r\n"},
+                      CleanCase{":81xy\r\n", 6, ":81xy\r\n"},           // CR just before start
+                      CleanCase{":81xy\r\nz\r\n", 6, ":81xy\r\n"}));
 
 TEST(CutAtCrLf, GivesTheTextBeforeTheFirstCrLf)
 {
