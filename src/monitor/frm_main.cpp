@@ -101,6 +101,9 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     timerTcp_.setInterval(300);
     timerTcp_.start();
 
+    sound_ = std::make_unique<SystemAlarmSound>(workingDir_, programFolder_);
+    connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
+
     endProcess_ = [] { QCoreApplication::exit(0); };
     connectMenus();
 }
@@ -111,11 +114,30 @@ void FrmMain::connectMenus()
 {
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
-    for (int k = 1; k <= 3; ++k)
+    // A box or option changed from code raises its handler as a click does.
+    for (int k = 1; k <= 3; ++k) {
         connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 OptionScaleX_Click();
         });
+        connect(c_.OptionScaleChart[k], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                OptionScaleChart_Click(k);
+        });
+        connect(c_.OptionScaleGauge[k], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                OptionScaleGauge_Click(k);
+        });
+    }
+    for (int k = 1; k <= 8; ++k)
+        connect(c_.CheckChartDisplay[k], &QCheckBox::toggled, this,
+                [this, k] { monitor::CheckChartDisplay_Click(*this, k, nullptr); });
+    for (int s = 1; s <= kSensors; ++s)
+        connect(c_.CheckShow[s], &QCheckBox::toggled, this,
+                [this, s] { monitor::CheckShow_Click(*this, s, nullptr); });
+    connect(c_.CmdShowNone, &QPushButton::clicked, this,
+            [this] { monitor::CmdShowNone_Click(*this, data_, nullptr); });
+    connect(c_.cmd_zoom_xy, &QPushButton::clicked, this, &FrmMain::cmd_zoom_xy_Click);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -316,6 +338,8 @@ void FrmMain::ExitProgram()
 void FrmMain::endProgram()
 {
     ended_ = true;
+    if (alert_)
+        alert_->dropWithoutConfirmation();  // the program stops at once, unconfirmed
     timerDisplay_.stop();
     timerTcp_.stop();
     emit ended();
@@ -512,6 +536,11 @@ void FrmMain::applyLayout(const LayoutResult& r)
         c_.Image1->setVisible(*r.Image1Visible);
     if (r.Lbl_sloganVisible)
         c_.Lbl_slogan->setVisible(*r.Lbl_sloganVisible);
+    if (graphEnlarged_) {
+        // The chart's height was just set anew.
+        graphEnlarged_ = false;
+        c_.cmd_zoom_xy->setText(toQt(std::string(kEnlargeCaption)));
+    }
 
     // Rows of the gauge tab; Frame3's own top is in tab coordinates.
     c_.Frame3->resize(c_.Frame3->width(), twipsToPx(r.Frame3Height));
@@ -544,6 +573,169 @@ void FrmMain::applyLayout(const LayoutResult& r)
         moveTw(c_.TextGauge[i], std::nullopt, r.TextGaugeTop);
         c_.iLinearGaugeX1[i]->resize(c_.iLinearGaugeX1[i]->width(), twipsToPx(r.gaugeHeight));
     }
+}
+
+// ---------------------------------------------------------------- scales
+
+void FrmMain::OptionScaleChart_Click(int index)
+{
+    if (const auto scale = monitor::OptionScaleChart_Click(index)) {
+        c_.iStripChartX1->SetYAxisRange(scale->min, scale->max);
+        c_.iStripChartX1->SetYAxisTickMajorCount(scale->tickMajorCount);
+        c_.iStripChartX1->SetYAxisTickMinorCount(scale->tickMinorCount);
+    }
+}
+
+void FrmMain::OptionScaleGauge_Click(int index)
+{
+    if (const auto scale = monitor::OptionScaleGauge_Click(index)) {
+        for (auto* gauge : c_.iLinearGaugeX1) {
+            gauge->SetPositionMax(scale->positionMax);
+            gauge->SetTickMajorCount(scale->tickMajorCount);
+            gauge->SetTickMinorCount(scale->tickMinorCount);
+        }
+    }
+}
+
+void FrmMain::cmd_zoom_xy_Click()
+{
+    const ZoomStep step = monitor::cmd_zoom_xy_Click(graphEnlarged_);
+    QWidget* chart = c_.iStripChartX1;
+    chart->resize(chart->width(), chart->height() + twipsToPx(step.heightDeltaTwips));
+    chart->raise();
+    graphEnlarged_ = step.graphEnlarged;
+    c_.cmd_zoom_xy->setText(toQt(std::string(step.caption)));
+}
+
+// ---------------------------------------------------------------- chart selection
+
+bool FrmMain::CheckChartDisplay(int value) const { return c_.CheckChartDisplay.at(value)->isChecked(); }
+bool FrmMain::CheckShow(int sensor) const { return c_.CheckShow.at(sensor)->isChecked(); }
+void FrmMain::setCheckShow(int sensor, bool ticked) { c_.CheckShow.at(sensor)->setChecked(ticked); }
+void FrmMain::enableCheckShow(int sensor) { c_.CheckShow.at(sensor)->setEnabled(true); }
+void FrmMain::SetChannelVisible(int channel, bool visible) { c_.iStripChartX1->SetChannelVisible(channel, visible); }
+std::string FrmMain::CmdShowNoneCaption() const { return fromQt(c_.CmdShowNone->text()); }
+void FrmMain::setCmdShowNoneCaption(std::string_view caption) { c_.CmdShowNone->setText(toQt(std::string(caption))); }
+
+// ---------------------------------------------------------------- display tick
+
+int FrmMain::selectedGaugeOption() const
+{
+    for (int k = 1; k <= 8; ++k)
+        if (c_.OptionDisplayGauge[k]->isChecked())
+            return k;
+    return 0;
+}
+
+void FrmMain::DisplayLiveData()
+{
+    const char sep = common::systemDecimalSeparator();
+    bool computed = false;
+    guarded([&] {
+        computeDisplayTick(data_, selectedGaugeOption(), sep, status_, tick_);
+        computed = true;
+    });
+    if (!computed)
+        return;
+    // Each part stands alone: a failing one never keeps the next from running.
+    guarded([&] { applyDisplayValues(tick_.values); });
+    guarded([&] { applyTemperatureRedraw(tick_.temperature); });
+    guarded([&] { runStatusTick(tick_.status, *this); });
+}
+
+void FrmMain::applyDisplayValues(const DisplayValues& v)
+{
+    instruments::iStripChartX* chart = c_.iStripChartX1;
+    chart->BeginUpdate();
+    chart->SetXNow();
+    for (const ChartPoint& p : v.points)
+        chart->AddPoint(p.channel, -1, p.value);
+    for (const GaugeUpdate& g : v.gauges) {
+        instruments::iLinearGaugeX* gauge = c_.iLinearGaugeX1.at(static_cast<std::size_t>(g.sensor - 1));
+        gauge->SetPointerColor(g.pointerColor);
+        gauge->SetPositionMin(g.positionMin);
+        gauge->BeginUpdate();
+        gauge->SetPosition(g.position);
+        gauge->EndUpdate();
+        c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->setText(toQt(g.text));
+    }
+    chart->EndUpdate();
+}
+
+void FrmMain::applyTemperatureRedraw(const TemperatureRedraw& t)
+{
+    instruments::iPlotX* cot = c_.iPlotX_cot;
+    instruments::iPlotX* diff = c_.iPlotX_diff;
+    const auto addBar = [](instruments::iPlotX* plot, const PlotBar& bar) {
+        plot->BeginUpdate();
+        instruments::PlotChannel& ch = plot->Channel(0);
+        ch.AddXY(bar.x, bar.y);
+        ch.SetPointWidth(bar.pointIndex, bar.width);
+        plot->EndUpdate();
+    };
+    if (t.xSpan) {
+        cot->XAxis(0).SetSpan(*t.xSpan);
+        diff->XAxis(0).SetSpan(*t.xSpan);
+    }
+    if (t.clearCot)
+        cot->ClearAllData();
+    if (t.rangeText) {
+        c_.Lbl_ztemp1->setText(toQt(*t.rangeText));
+        c_.Lbl_tddiff1->setText(toQt(*t.rangeText));
+    }
+    for (const PlotBar& bar : t.cotBars)
+        addBar(cot, bar);
+    if (t.cotText)
+        c_.Lbl_ztemp->setText(toQt(*t.cotText));
+    if (t.clearDiff)
+        diff->ClearAllData();
+    for (const PlotBar& bar : t.diffBars)
+        addBar(diff, bar);
+    if (t.diffText)
+        c_.Lbl_tddiff->setText(toQt(*t.diffText));
+    for (const PlotPoint& p : t.alarmLine) {
+        diff->BeginUpdate();
+        diff->Channel(1).AddXY(p.x, p.y);
+        diff->EndUpdate();
+    }
+}
+
+// ---------------------------------------------------------------- status lamps and events
+
+void FrmMain::setLamp(Lamp lamp, int sensor, bool on)
+{
+    const auto i = static_cast<std::size_t>(std::max(sensor - 1, 0));
+    switch (lamp) {
+    case Lamp::LED_RDY: c_.LED_RDY->SetActive(on); break;
+    case Lamp::LED_Alarm: c_.LED_Alarm->SetActive(on); break;
+    case Lamp::LED_Prealarm: c_.LED_Prealarm->SetActive(on); break;
+    case Lamp::sled_rdy: c_.sled_rdy.at(i)->SetActive(on); break;
+    case Lamp::sled_alminh: c_.sled_alminh.at(i)->SetActive(on); break;
+    case Lamp::oled_palm: c_.oled_palm.at(i)->SetActive(on); break;
+    case Lamp::oled_malm: c_.oled_malm.at(i)->SetActive(on); break;
+    case Lamp::tled_palm: c_.tled_palm.at(i)->SetActive(on); break;
+    case Lamp::tled_malm: c_.tled_malm.at(i)->SetActive(on); break;
+    }
+}
+
+void FrmMain::SetEventtext(std::int16_t code, std::int16_t sensnr) { events_->SetEventtext(code, sensnr); }
+void FrmMain::SetInfotext(const std::string& text) { events_->SetInfotext(text); }
+void FrmMain::SetEvtInfotext(const std::string& text) { events_->SetEvtInfotext(text); }
+
+void FrmMain::openAlarmWindow(AlarmLabel label)
+{
+    if (label == AlarmLabel::None)
+        return;
+    if (!alert_) {
+        alert_ = new FrmAlert(*this, *sound_, programFolder_);
+        // Closed means gone: the next alarm opens a new window from its design look.
+        connect(alert_, &FrmAlert::closed, this, [this] { alert_ = nullptr; });
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            alert_->move(screen->geometry().center() - alert_->rect().center());
+    }
+    (label == AlarmLabel::Lbl_relay ? alert_->Lbl_relay : alert_->Lbl_relay2)->setVisible(true);
+    alert_->show();
+    alert_->raise();
 }
 
 double FrmMain::tabHeaderTwips() const

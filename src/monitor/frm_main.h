@@ -10,7 +10,10 @@
 #include "link/data_log_file.h"
 #include "link/decoder_view.h"
 #include "link/evaluator_link.h"
+#include "monitor/alarm_sound.h"
 #include "monitor/chart_channels.h"
+#include "monitor/display_tick.h"
+#include "monitor/frm_alert.h"
 #include "monitor/event_log.h"
 #include "monitor/frm_main_controls.h"
 #include "monitor/main_layout.h"
@@ -21,6 +24,7 @@
 #include "settings/tcp_settings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -39,7 +43,10 @@ class FrmMain : public QMainWindow,
                 public settings::SettingsHost,
                 public EventLogView,
                 public MeasurementView,
-                public evalink::ClockGuardView {
+                public evalink::ClockGuardView,
+                public ChartSelectionView,
+                public StatusActions,
+                public AlertRecorder {
     Q_OBJECT
 
 public:
@@ -70,6 +77,15 @@ public:
     QTimer& Timer_TCP() { return timerTcp_; }
     // Replaces how the program ends (tests keep their process).
     void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
+    // Replaces the alarm sounds (tests record what was asked to play).
+    void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
+    FrmAlert* alarmWindow() const { return alert_; }
+
+    // One display tick: values, temperature plots, status lamps and events.
+    void DisplayLiveData();
+    void SetEventtext(std::int16_t code, std::int16_t sensnr) override;
+    void SetInfotext(const std::string& text) override;
+    void SetEvtInfotext(const std::string& text) override;
 
 signals:
     void ended();
@@ -119,6 +135,26 @@ private:
     // ClockGuardView
     void showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds) override;
 
+    // ChartSelectionView
+    bool CheckChartDisplay(int value) const override;
+    bool CheckShow(int sensor) const override;
+    void setCheckShow(int sensor, bool ticked) override;
+    void enableCheckShow(int sensor) override;
+    void SetChannelVisible(int channel, bool visible) override;
+    std::string CmdShowNoneCaption() const override;
+    void setCmdShowNoneCaption(std::string_view caption) override;
+
+    // StatusActions
+    void setLamp(Lamp lamp, int sensor, bool on) override;
+    void openAlarmWindow(AlarmLabel label) override;
+
+    void OptionScaleChart_Click(int index);
+    void OptionScaleGauge_Click(int index);
+    void cmd_zoom_xy_Click();
+    int selectedGaugeOption() const;
+    void applyTemperatureRedraw(const TemperatureRedraw& t);
+    void applyDisplayValues(const DisplayValues& v);
+
     void Form_QueryUnload(bool& cancel);
     void Form_Resize();
     void applyLayout(const LayoutResult& r);
@@ -159,6 +195,11 @@ private:
     bool ended_ = false;
     std::function<void()> endProcess_;
     std::uint8_t fileModeFlag_ = 0;
+    bool graphEnlarged_ = false;
+    StatusDetection status_;
+    DisplayTick tick_;
+    std::unique_ptr<AlarmSound> sound_;
+    QPointer<FrmAlert> alert_;
     // Texts of the software-info window's diagnostic labels, kept current
     // whether or not that window is open.
     QString rejectCountText_ = QStringLiteral("0");

@@ -72,8 +72,8 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
 
     for (int i = 0; i < kSensors; ++i) {
         const double x = kColumnLeft + i * kColumnPitch;
-        c.Label3[i] = label(f3, QStringLiteral("S%1").arg(i + 1), x, 30, 420, 240);
-        c.iLedRectangleXl[i] = lamp<instruments::iLedRectangleX>(f3, x + 440, 60, 180, kDesignSensorColor[i]);
+        c.iLedRectangleXl[i] = lamp<instruments::iLedRectangleX>(f3, x, 60, 180, kDesignSensorColor[i]);
+        c.Label3[i] = label(f3, QStringLiteral("S%1").arg(i + 1), x + 220, 30, 440, 240);
         c.iLedRectangleXl[i]->SetActive(true);
 
         auto* gauge = new instruments::iLinearGaugeX(f3);
@@ -103,10 +103,10 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
 
     const double right = kColumnLeft + kSensors * kColumnPitch + 120;  // 11520
 
-    c.Frame6 = frame(f3, "Gauges displayed values", right, 0, 4440, 1560);
+    c.Frame6 = frame(f3, "Gauges displayed values", right, 0, 7095, 1560);
     for (int k = 1; k <= 8; ++k) {
         c.OptionDisplayGauge[k] = new QRadioButton(QStringLiteral("Value %1").arg(k), c.Frame6);
-        place(c.OptionDisplayGauge[k], 120 + ((k - 1) / 4) * 2160, 240 + ((k - 1) % 4) * 300, 2100, 285);
+        place(c.OptionDisplayGauge[k], 120 + ((k - 1) / 4) * 3480, 240 + ((k - 1) % 4) * 300, 3400, 285);
     }
     c.OptionDisplayGauge[2]->setChecked(true);
 
@@ -127,18 +127,18 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
     c.CmdShowNone = new QPushButton("Show none in chart", c.Frame5);
     place(c.CmdShowNone, 90, 860, 2400, 360);
 
-    const double legend = right + 4560;  // 16080
-    c.Label2 = label(f3, "R = Sensor Ready", legend, kH3 - 855, 1500, 240);
-    c.Label4 = label(f3, "O = Opacity", legend, kH3 - 615, 1500, 240);
-    c.Label5 = label(f3, "T = Temperature", legend, kH3 - 375, 1500, 240);
-    c.iLedRectangleX3 = lamp<instruments::iLedRectangleX>(f3, legend + 1560, kH3 - 835, 200, 0xFF00FF, 0x400040);
-    c.iLedRectangleX1 = lamp<instruments::iLedRectangleX>(f3, legend + 1560, kH3 - 595, 200, 0x0080FF);
-    c.iLedRectangleX2 = lamp<instruments::iLedRectangleX>(f3, legend + 1560, kH3 - 355, 200, 0x0000FF);
+    const double legend = right + 4470;  // 15990
+    c.Label2 = label(f3, "R = Sensor Ready", legend, kH3 - 855, 1440, 240);
+    c.Label4 = label(f3, "O = Opacity", legend, kH3 - 615, 1400, 240);
+    c.Label5 = label(f3, "T = Temperature", legend, kH3 - 375, 1400, 240);
+    c.iLedRectangleX3 = lamp<instruments::iLedRectangleX>(f3, legend + 1450, kH3 - 835, 200, 0xFF00FF, 0x400040);
+    c.iLedRectangleX1 = lamp<instruments::iLedRectangleX>(f3, legend + 1450, kH3 - 595, 200, 0x0080FF);
+    c.iLedRectangleX2 = lamp<instruments::iLedRectangleX>(f3, legend + 1450, kH3 - 355, 200, 0x0000FF);
     for (auto* l : {c.iLedRectangleX1, c.iLedRectangleX2, c.iLedRectangleX3})
         l->SetActive(true);
-    c.Label8 = label(f3, "Alarminhibit", legend + 1820, kH3 - 855, 900, 240);
-    c.Label6 = label(f3, "Prealarm", legend + 1820, kH3 - 615, 900, 240);
-    c.Label7 = label(f3, "Mainalarm", legend + 1820, kH3 - 375, 900, 240);
+    c.Label8 = label(f3, "Alarminhibit", legend + 1690, kH3 - 855, 1050, 240);
+    c.Label6 = label(f3, "Prealarm", legend + 1690, kH3 - 615, 1050, 240);
+    c.Label7 = label(f3, "Mainalarm", legend + 1690, kH3 - 375, 1050, 240);
 }
 
 void buildCotTab(FrmMainControls& c, QWidget* page, double headerTw)
@@ -184,9 +184,13 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     c.OptionScaleX[1]->setChecked(true);
 
     c.Frame7 = frame(c.Frame1, "XY graph displayed values", 120, 3375, 11295, 765);
+    // Widths to fit the captions the start-up gives; values 7 and 8 stay hidden.
+    const double widths[] = {0, 1300, 2500, 1400, 1600, 2200, 1800, 100, 100};
+    double boxLeft = 90;
     for (int k = 1; k <= 8; ++k) {
         c.CheckChartDisplay[k] = new QCheckBox(QStringLiteral("Value %1").arg(k), c.Frame7);
-        place(c.CheckChartDisplay[k], 90 + (k - 1) * 1860, 300, 1840, 285);
+        place(c.CheckChartDisplay[k], boxLeft, 300, widths[k], 285);
+        boxLeft += widths[k];
         c.CheckChartDisplay[k]->setChecked(k != 3);
         c.CheckChartDisplay[k]->setVisible(k <= 6);
     }
