@@ -173,6 +173,29 @@ TEST_F(FrmMainTest, WrongCasePasswordKeepsTheMeasurementRunning)
     EXPECT_EQ(eventFile().find("Stopped"), std::string::npos);
 }
 
+TEST_F(FrmMainTest, TelegramsKeepArrivingWhileTheStopPromptIsOpen)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_TRUE(window->LoggingActive());
+
+    bool loggedWhileOpen = false;
+    watcher.setAnswer([&](QWidget* modal) {
+        auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+        ASSERT_NE(prompt, nullptr);
+        pty.write(":0200010002000300040005000600\r\n");
+        loggedWhileOpen = waitUntil([&] { return dataLog().find(":020001") != std::string::npos; });
+        prompt->Cmdcontinue->click();
+    });
+    window->MenueStartStop_Click();
+    EXPECT_TRUE(loggedWhileOpen);
+    EXPECT_TRUE(window->LoggingActive());
+}
+
 TEST_F(FrmMainTest, StartWithMissingLogFolderEndsAtOnceWithBothMessages)
 {
     testsupport::PtyPair pty;
