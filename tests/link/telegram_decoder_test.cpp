@@ -61,6 +61,8 @@ struct LengthCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.words << " words + \"" << c.extra << "\""; }
+
 class SensorLengths : public DecoderTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(SensorLengths, ReadOnlyTheWordsTheLengthAllows)
@@ -102,6 +104,8 @@ struct ConversionCase {
     int stateWord;       // 1..14 in SensorState
     int expected;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << "word " << c.word << " = " << linktest::hex4(c.digits); }
 
 class SensorConversions : public DecoderTest, public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -188,6 +192,8 @@ struct RejectCase {
     const char* telegram;
     int recordCode;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.telegram)); }
 
 class Rejected : public DecoderTest, public ::testing::WithParamInterface<RejectCase> {};
 
@@ -295,6 +301,8 @@ struct CountCase {
     int sensorCount;
     int firstGreyed;  // 17: none
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << "count " << c.digits; }
 
 class SensorCountGreying : public DecoderTest, public ::testing::WithParamInterface<CountCase> {};
 

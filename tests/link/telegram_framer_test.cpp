@@ -28,6 +28,8 @@ struct ChunkCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.name; }
+
 class FramingCases : public ::testing::TestWithParam<ChunkCase> {};
 
 TEST_P(FramingCases, DeliversTheTelegramsOfTheStream)
@@ -73,6 +75,8 @@ struct EventCase {
     int code;
     const char* text;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.code; }
 
 class EventTexts : public ::testing::TestWithParam<EventCase> {};
 

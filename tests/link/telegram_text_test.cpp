@@ -10,6 +10,8 @@ struct CleanCase {
     const char* expected;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)) << " from " << c.start; }
+
 class CleanHexDataCases : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanHexDataCases, CleansFromStartToTheCrLfAndCutsThere)
@@ -60,6 +62,8 @@ struct WindowCase {
     std::size_t position;
     std::uint32_t expected;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.telegram)) << " at " << c.position; }
 
 class WordWindows : public ::testing::TestWithParam<WindowCase> {};
 

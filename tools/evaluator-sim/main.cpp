@@ -53,7 +53,8 @@ void usage(std::FILE* out)
         "\n"
         "Pace and end:\n"
         "  --rate R             telegrams per second (default 0: as fast as the\n"
-        "                       baud rate allows); never faster than the line\n"
+        "                       baud rate allows); above that, what finds the\n"
+        "                       line full is lost\n"
         "  --count N            stop after N telegrams (default: no limit)\n"
         "  --duration S         stop after S seconds (default: no limit)\n"
         "  --quiet              no summary on standard error at the end\n"
@@ -199,7 +200,6 @@ int main(int argc, char** argv)
     sim::EvaluatorModel model(o.model);
     const double start = now();
     const double byteTime = 10.0 / o.baud;  // start, 8 data and stop bit
-    const double minInterval = o.rate > 0 ? 1.0 / o.rate : 0.0;
     double nextSend = start;
     double nextParam = start;
     double nextComma = o.commaInterval > 0 ? start + o.commaInterval : -1;
@@ -233,9 +233,9 @@ int main(int argc, char** argv)
             ++sent;
         else
             ++dropped;
-        // The line needs its time for the bytes; a lower rate waits longer.
-        const double lineTime = static_cast<double>(telegram.size()) * byteTime;
-        nextSend = std::max(nextSend + std::max(lineTime, minInterval), now() - 1.0);
+        // Without a rate, each telegram takes the time its bytes need on the line.
+        const double interval = o.rate > 0 ? 1.0 / o.rate : static_cast<double>(telegram.size()) * byteTime;
+        nextSend = std::max(nextSend + interval, now() - 1.0);
     }
 
     line.close();
