@@ -9,8 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QSocketNotifier;
 
 namespace evalink {
