@@ -557,7 +557,7 @@ void FrmMain::applyLayout(const LayoutResult& r)
     moveTw(c_.Frame4, std::nullopt, r.Frame4Top);
     for (QWidget* w : {static_cast<QWidget*>(c_.Lbl_ztemp), static_cast<QWidget*>(c_.Lbl_ztemp1),
                        static_cast<QWidget*>(c_.Lbl_tddiff), static_cast<QWidget*>(c_.Lbl_tddiff1)})
-        moveTw(w, std::nullopt, r.cotLabelTop - tabHeaderTwips());
+        moveTw(w, std::nullopt, r.cotLabelTop - c_.tabHeaderTwips);
     for (QWidget* w : {static_cast<QWidget*>(c_.iPlotX_cot), static_cast<QWidget*>(c_.iPlotX_diff)})
         w->resize(w->width(), twipsToPx(r.plotHeight));
     for (int i = 0; i < kSensors; ++i) {
@@ -736,11 +736,6 @@ void FrmMain::openAlarmWindow(AlarmLabel label)
     (label == AlarmLabel::Lbl_relay ? alert_->Lbl_relay : alert_->Lbl_relay2)->setVisible(true);
     alert_->show();
     alert_->raise();
-}
-
-double FrmMain::tabHeaderTwips() const
-{
-    return common::pxToTwips(c_.SSTab1->height() - c_.TabCot->height());
 }
 
 }  // namespace monitor

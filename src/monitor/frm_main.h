@@ -163,7 +163,6 @@ private:
     void connectMenus();
     bool checkScreen();
     void cot_temp_init_apply();
-    double tabHeaderTwips() const;
 
     common::MeasurementData& data_;
     const common::Clock& clock_;

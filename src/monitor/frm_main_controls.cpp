@@ -154,13 +154,20 @@ void buildCotTab(FrmMainControls& c, QWidget* page, double headerTw)
     QFont bold;
     bold.setBold(true);
     c.Lbl_ztemp1 = label(page, "", 120, labelTop, 1560, 285);
+    c.Lbl_ztemp1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.Lbl_ztemp1->setFont(bold);
     c.Lbl_ztemp1->setStyleSheet("color: #FF0000");
-    c.Lbl_ztemp = label(page, "", 1700, labelTop, 7660, 285);
+    // The value lists may need a second line for sixteen sensors.
+    c.Lbl_ztemp = label(page, "", 1700, labelTop, 7660, 420);
+    c.Lbl_ztemp->setWordWrap(true);
+    c.Lbl_ztemp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.Lbl_tddiff1 = label(page, "", 9600, labelTop, 1560, 285);
+    c.Lbl_tddiff1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.Lbl_tddiff1->setFont(bold);
     c.Lbl_tddiff1->setStyleSheet("color: #C000C0");
-    c.Lbl_tddiff = label(page, "", 11180, labelTop, 7660, 285);
+    c.Lbl_tddiff = label(page, "", 11180, labelTop, 7660, 420);
+    c.Lbl_tddiff->setWordWrap(true);
+    c.Lbl_tddiff->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void buildGraphArea(FrmMainControls& c, QWidget* central)
@@ -298,6 +305,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     c.SSTab1->addTab(gaugePage, "Sensor Gauges");
     c.SSTab1->addTab(cotPage, "COT temperature diagrams");
     const double headerTw = common::pxToTwips(c.SSTab1->tabBar()->sizeHint().height());
+    c.tabHeaderTwips = headerTw;
     buildGaugeTab(c, gaugePage, headerTw);
     buildCotTab(c, cotPage, headerTw);
 

@@ -55,6 +55,7 @@ struct FrmMainControls {
 
     // Tab control with the gauges and the temperature plots
     QTabWidget* SSTab1 = nullptr;
+    double tabHeaderTwips = 0;  // tab pages start this far below the tab control's top
     QWidget* Frame3 = nullptr;
     std::array<instruments::iLinearGaugeX*, kSensors> iLinearGaugeX1{};
     std::array<QLineEdit*, kSensors> TextGauge{};

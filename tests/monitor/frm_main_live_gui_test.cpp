@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -185,6 +186,13 @@ TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
         data.sensors.word(s, common::StatusWord) = s == 4 ? 0x0301 : 0x0001;
     }
     data.sensors.word(1, common::StatusWord) = 0x0061;
+    data.parameters.Words[common::EvaTdFirstSensor] = 1;
+    data.parameters.Words[common::EvaTdSensorCount] = 16;
+    data.parameters.Words[common::EvaTdAlarmLevel] = 60;
+    for (int s = 1; s <= 16; ++s) {
+        data.sensors.word(s, common::TempTenths) = static_cast<std::int16_t>(700 + 13 * s);
+        data.sensors.word(s, common::TempDeviation) = static_cast<std::int16_t>((s * 37) % 90 - 30);
+    }
     c().iStripChartX1->setClock(&clock);
     for (int t = 0; t < 60; ++t) {
         clock.set({2024, 2, 3, 14, 5, 10 + t});
@@ -198,6 +206,10 @@ TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
     QCoreApplication::processEvents();
     const QString file = QStringLiteral(TEST_BUILD_DIR) + "/frm_main_live.png";
     EXPECT_TRUE(window->grab().save(file));
+    c().SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(TEST_BUILD_DIR) + "/frm_main_cot.png"));
+    EXPECT_EQ(c().Lbl_ztemp1->text(), "S1 - S16: ");
 }
 
 }  // namespace
