@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The no-loss check: the Evaluator simulator sends as fast as a 57600-baud line
+# allows, for 60 s, into the running logger (offscreen, REFRESH=1, so the chart
+# and the instruments repaint while telegrams arrive); then SIGTERM ends the
+# logger. Every telegram sent must be a data line in the data-log file.
+#
+# The simulator writes into tests/e2e's line-relay, a counting cable whose other
+# end is the logger's ports/COM1; the logger has opened its port before the
+# first telegram is sent, so none is lost before the port opens (the logger
+# flushes what was queued earlier, as a serial port starts empty).
+#
+# Prints sent, relayed and logged telegrams per record code and PASS or FAIL
+# (exit status 1). Not run by CI.
+# Usage: bench/no_loss.sh [seconds, default 60] [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+build="$(realpath "${2:-build}")"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
+  echo "usage: bench/no_loss.sh [seconds] [build folder]" >&2
+  exit 2
+fi
+cmake --build "$build" --target ravo-logger evaluator-sim line-relay >/dev/null
+
+folder="$(mktemp -d /tmp/ravo-no-loss-XXXXXX)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+
+# A program folder of its own: the logger reads its settings and ports/ there.
+cp "$build/ravo-logger" "$build"/*.png "$build"/*.wav "$folder/"
+printf '%s\r\n' "[RAVO-LOGGER Version 3.16_1]" "COM=1" "BAUDRATE=57600" "INSTALLATION=Main_Engine" \
+  "REFRESH=1" "PASSWORD=tpx" "AUTOSTART=1" "SWAPDATE=0" "LOGDIR=$folder/" >"$folder/Ravo-derevu1.ini"
+echo '{"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]}' >"$folder/screen.json"
+
+# Waits (0.1 s steps, at most $1 tenths) until the command in the rest holds.
+await() {
+  local tenths="$1"
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$build/tests/e2e/line-relay" --link "$folder" >"$folder/relay.out" 2>"$folder/relay.err" &
+relay_pid=$!
+pids+=("$relay_pid")
+await 100 test -s "$folder/relay.out" || { echo "no_loss: the relay did not start" >&2; exit 1; }
+sender="$(head -n 1 "$folder/relay.out")"
+
+(cd "$folder" && exec env QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" XDG_RUNTIME_DIR="$folder" \
+  ./ravo-logger >"$folder/logger.out" 2>"$folder/logger.err") &
+logger_pid=$!
+pids+=("$logger_pid")
+log="$folder/$(date +%Y%m%d)Vu_Main_Engine.nrd"
+started() { grep -qa "Measure Started at Main_Engine !" "$log" 2>/dev/null; }
+await 200 started || { echo "no_loss: the logger did not start a measurement" >&2; cat "$folder/logger.err" >&2; exit 1; }
+
+echo "no_loss: sending for ${seconds} s at 57600 baud"
+"$build/tools/evaluator-sim/evaluator-sim" --device "$sender" --baud 57600 --duration "$seconds" --alarms \
+  2>"$folder/sim.err"
+summary="$(cat "$folder/sim.err")"
+sent="$(sed -n 's/.* \([0-9]*\) telegrams sent.*/\1/p' <<<"$summary")"
+dropped="$(sed -n 's/.*sent, \([0-9]*\) dropped.*/\1/p' <<<"$summary")"
+
+data_lines() { cat "$folder"/*.nrd | grep -ac '^#.\{20\}:' || true; }
+caught_up() { [ "$(data_lines)" -ge "$sent" ]; }
+await 150 caught_up || true
+
+kill -TERM "$relay_pid"
+wait "$relay_pid" || true
+kill -TERM "$logger_pid"
+logger_status=0
+wait "$logger_pid" || logger_status=$?
+
+# Per record code: what went down the line (the relay's count) and what was logged.
+declare -A relayed logged
+while read -r _ code count; do relayed["${code%:}"]="$count"; done < <(grep '^code ' "$folder/relay.err")
+while read -r count code; do logged["$code"]="$count"; done < <(cat "$folder"/*.nrd | grep -a '^#.\{20\}:' | cut -c23-24 | sort | uniq -c)
+relayed_total="$(sed -n 's/line-relay: \([0-9]*\) telegrams.*/\1/p' "$folder/relay.err")"
+logged_total="$(data_lines)"
+# The simulator sends the sensors in turn; a break in the turn is a lost telegram.
+order_breaks="$(cat "$folder"/*.nrd | grep -a '^#.\{20\}:0' | cut -c23-24 |
+  awk '{ v = index("0123456789ABCDEF", toupper(substr($1, 2, 1))) - 1; if (NR > 1 && v != (last + 1) % 16) breaks++; last = v } END { print breaks + 0 }')"
+
+status=PASS
+printf '%-6s %10s %10s\n' code relayed logged
+for code in $(printf '%s\n' "${!relayed[@]}" "${!logged[@]}" | sort -u); do
+  r="${relayed[$code]:-0}"
+  l="${logged[$code]:-0}"
+  printf '%-6s %10s %10s\n' "$code" "$r" "$l"
+  [ "$r" = "$l" ] || status=FAIL
+done
+echo "simulator: $sent sent, $dropped dropped in ${seconds} s ($((sent / seconds)) telegrams/s)"
+echo "relayed: $relayed_total, logged: $logged_total, breaks in the sensor turn: $order_breaks, logger exit: $logger_status"
+if [ "$dropped" != 0 ] || [ "$sent" != "$relayed_total" ] || [ "$sent" != "$logged_total" ] ||
+  [ "$order_breaks" != 0 ] || [ "$logger_status" != 0 ] || ! tail -n 1 "$log" | grep -q "Measure Stopped"; then
+  status=FAIL
+fi
+echo "$status"
+[ "$status" = PASS ]

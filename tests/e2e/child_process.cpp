@@ -1,0 +1,120 @@
+#include "child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : extra)
+            replaced = replaced || x.substr(0, x.find('=')) == name;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> p;
+    for (auto& t : texts)
+        p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+int outputFd(const std::filesystem::path& file)
+{
+    const std::string path = file.empty() ? "/dev/null" : file.string();
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+void pauseBriefly()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+ChildProcess::ChildProcess(const ChildOptions& options)
+{
+    // Everything the child needs is prepared here: between fork and exec only
+    // async-signal-safe calls are made.
+    std::vector<std::string> args = options.args;
+    std::vector<std::string> env = mergedEnvironment(options.extraEnv);
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(env);
+    const std::string workDir = options.workDir.string();
+    const int out = outputFd(options.stdoutFile);
+    const int err = outputFd(options.stderrFile);
+    if (args.empty() || out < 0 || err < 0)
+        throw std::runtime_error("cannot prepare " + (args.empty() ? std::string("a child") : args[0]));
+
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if ((!workDir.empty() && ::chdir(workDir.c_str()) != 0) || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    ::close(err);
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        waitExit(std::chrono::seconds(5));
+    }
+}
+
+void ChildProcess::signal(int sig) const
+{
+    if (pid_ > 0)
+        ::kill(pid_, sig);
+}
+
+bool ChildProcess::running()
+{
+    return !waitExit(std::chrono::milliseconds(0)).has_value();
+}
+
+std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout)
+{
+    waitFor(
+        [this] {
+            if (result_)
+                return true;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) != pid_)
+                return false;
+            result_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            return true;
+        },
+        timeout);
+    return result_;
+}
+
+}  // namespace e2e

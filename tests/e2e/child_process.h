@@ -1,0 +1,58 @@
+#pragma once
+// A program run by a test as a child process: its own working directory, extra
+// environment, standard output and error into files. The destructor kills and
+// reaps a child that is still running, so a failed test leaves nothing behind.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+struct ChildOptions {
+    std::vector<std::string> args{};        // args[0] is the program
+    std::filesystem::path workDir{};        // empty: the test's own
+    std::vector<std::string> extraEnv{};    // "NAME=value", replacing inherited ones
+    std::filesystem::path stdoutFile{};     // empty: /dev/null
+    std::filesystem::path stderrFile{};     // empty: /dev/null
+};
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const ChildOptions& options);  // throws when it cannot start
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void signal(int sig) const;
+
+    // The exit code, or minus the signal that ended it; nothing when the child
+    // is still running after `timeout`.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> result_;
+};
+
+void pauseBriefly();
+
+// Polls `done` every few milliseconds until it holds or `timeout` has passed.
+template <class Pred>
+bool waitFor(Pred done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pauseBriefly();
+    }
+    return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,120 @@
+#include "logger_folder.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStartLine = "Measure Started at Main_Engine !";
+
+// The first settings line is the header the logger requires; a clear-text
+// PASSWORD is accepted from older files.
+std::string settingsText(const fs::path& logDir)
+{
+    const std::vector<std::string> lines = {"[RAVO-LOGGER Version 3.16_1]", "COM=1", "BAUDRATE=57600",
+                                            "INSTALLATION=Main_Engine", "REFRESH=1", "PASSWORD=tpx",
+                                            "AUTOSTART=1", "SWAPDATE=0", "LOGDIR=" + logDir.string() + "/"};
+    std::string s;
+    for (const auto& line : lines)
+        s += line + "\r\n";
+    return s;
+}
+
+}  // namespace
+
+std::vector<LogLine> readLogLines(const fs::path& file)
+{
+    static const std::regex layout(R"(#(\d\d-\d\d-\d{4}) (\d\d:\d\d:\d\d) (.*))");
+    const std::string bytes = testsupport::readFile(file);
+    std::vector<LogLine> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2) {
+        const std::string raw = bytes.substr(from, end - from);
+        LogLine line;
+        std::smatch m;
+        if (std::regex_match(raw, m, layout)) {
+            line.wellFormed = true;
+            line.date = m[1];
+            line.time = m[2];
+            line.text = m[3];
+        } else {
+            line.text = raw;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> dataTexts(const std::vector<LogLine>& lines)
+{
+    std::vector<std::string> texts;
+    for (const auto& line : lines)
+        if (line.isData())
+            texts.push_back(line.text);
+    return texts;
+}
+
+LoggerFolder::LoggerFolder()
+{
+    const fs::path built = RAVO_LOGGER_PATH;
+    fs::copy_file(built, path() / built.filename());
+    for (const auto& entry : fs::directory_iterator(built.parent_path())) {
+        const auto ext = entry.path().extension();
+        if (ext == ".png" || ext == ".wav")
+            fs::copy_file(entry.path(), path() / entry.path().filename());
+    }
+    fs::create_directory(logDir());
+    testsupport::writeFile(path() / "Ravo-derevu1.ini", settingsText(logDir()));
+    // The default offscreen screen (800 x 800) is below the logger's minimum.
+    testsupport::writeFile(path() / "screen.json",
+                           R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]})");
+}
+
+std::vector<fs::path> LoggerFolder::dataLogFiles() const
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(logDir()))
+        if (entry.path().extension() == ".nrd")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<LogLine> LoggerFolder::dataLog() const
+{
+    std::vector<LogLine> all;
+    for (const auto& file : dataLogFiles()) {
+        auto lines = readLogLines(file);
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+}
+
+std::unique_ptr<ChildProcess> LoggerFolder::startLogger() const
+{
+    const fs::path program = path() / fs::path(RAVO_LOGGER_PATH).filename();
+    return std::make_unique<ChildProcess>(ChildOptions{
+        .args = {program.string()},
+        .workDir = path(),
+        .extraEnv = {"QT_QPA_PLATFORM=offscreen:configfile=" + (path() / "screen.json").string(),
+                     "XDG_RUNTIME_DIR=" + path().string()},
+        .stdoutFile = path() / "logger.out",
+        .stderrFile = path() / "logger.err",
+    });
+}
+
+bool LoggerFolder::waitForStartLine() const
+{
+    return waitFor(
+        [this] {
+            const auto lines = dataLog();
+            return std::any_of(lines.begin(), lines.end(), [](const LogLine& l) { return l.text == kStartLine; });
+        },
+        std::chrono::seconds(20));
+}
+
+}  // namespace e2e

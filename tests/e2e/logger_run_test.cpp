@@ -1,0 +1,198 @@
+// The built logger as an operator runs it: its own program folder, a settings
+// file with AUTOSTART=1, an Evaluator on ports/COM1, and SIGTERM to end it.
+// What counts is what lands in the data-log and event files.
+
+#include "child_process.h"
+#include "logger_folder.h"
+
+#include "link/telegrams.h"
+#include "support/pty_pair.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::ChildProcess;
+using e2e::LoggerFolder;
+using e2e::LogLine;
+using e2e::waitFor;
+
+std::string withoutCrLf(const std::string& telegram)
+{
+    return telegram.substr(0, telegram.size() - 2);
+}
+
+std::string replaced(std::string s, std::size_t index, char c)
+{
+    s.at(index) = c;
+    return s;
+}
+
+// yyyymmdd from a line's mm-dd-yyyy.
+std::string dateStamp(const LogLine& line)
+{
+    return line.date.substr(6, 4) + line.date.substr(0, 2) + line.date.substr(3, 2);
+}
+
+// Checks the frame every finished run leaves: the file's first line starts the
+// measurement, its last is the exit's stop line, every line is in the layout,
+// and the file is named after the day of its first line.
+void expectStartedAndStopped(const LoggerFolder& folder)
+{
+    const auto files = folder.dataLogFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string bytes = testsupport::readFile(files.back());
+    EXPECT_TRUE(bytes.ends_with("\r\n"));
+    const auto lines = folder.dataLog();
+    ASSERT_GE(lines.size(), 2u);
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.wellFormed) << line.text;
+    EXPECT_EQ(lines.front().text, "Measure Started at Main_Engine !");
+    EXPECT_EQ(lines.back().text, "Measure Stopped");
+    EXPECT_EQ(files.front().filename(), dateStamp(lines.front()) + "Vu_Main_Engine.nrd");
+
+    const auto events = e2e::readLogLines(folder.eventFile());
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.front().wellFormed);
+    EXPECT_EQ(events.front().date, lines.front().date);
+    EXPECT_EQ(events.front().text, "Measure Started at Main_Engine !");
+    for (const auto& line : events)
+        EXPECT_NE(line.text, "Measure Stopped");  // the exit line goes to the data-log file only
+}
+
+TEST(LoggerRun, LogsEveryAcceptedTelegramCleanedAndStopsOnSigterm)
+{
+    LoggerFolder folder;
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    const auto logger = folder.startLogger();
+    ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+    const std::vector<std::uint16_t> words = {0x0014, 0x0028, 0x07D0, 0x003C, 0x0005, 0x03B6,
+                                              0x0021, 0x0000, 0x0000, 0x0258, 0x0000, 0x0006};
+    const std::string parameter =
+        linktest::parameterTelegram("10", {50, 40, 95, 90, 300, 20, 30, 60, 1, 1, 4, 1, 8, 6, 1, 40, 100, 95});
+    const std::string sensor1 = linktest::sensorTelegram(0x00, words);
+    const std::string sensor4 = linktest::sensorTelegram(0x03, words);
+    const std::string shortSensor = linktest::sensorTelegram(0x07, {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006});
+    const std::string comma = ":80SIM,7,x-y;G 12\r\n";
+    const std::string sensor16 = ":0f0014002807d0003c000503b6002100000000025800000006\r\n";
+
+    struct Case {
+        std::string sent;
+        std::optional<std::string> logged;  // nothing: rejected, no data line
+    };
+    const std::vector<Case> cases = {
+        // Texts of a parameter telegram stay as received; its hex part is cleaned.
+        {replaced(parameter, 48, 'x'), withoutCrLf(replaced(parameter, 48, '0'))},
+        {sensor1, withoutCrLf(sensor1)},
+        // Word 4 reads "12G4" and word 6 has a "-": each damaged digit is logged as "0".
+        {replaced(replaced(sensor4, 17, 'G'), 25, '-'), withoutCrLf(replaced(replaced(sensor4, 17, '0'), 25, '0'))},
+        {shortSensor, withoutCrLf(shortSensor)},
+        {comma, withoutCrLf(comma)},
+        {linktest::sensorTelegram(0x1F, words), std::nullopt},
+        {replaced(replaced(sensor1, 1, 'G'), 2, '1'), std::nullopt},
+        {":\r\n", std::nullopt},
+        {"noise before a colon\r\n" + sensor16, withoutCrLf(sensor16)},
+    };
+
+    std::vector<std::string> expected;
+    std::string stream;
+    for (const auto& c : cases) {
+        stream += c.sent;
+        if (c.logged)
+            expected.push_back(*c.logged);
+    }
+    // Chunks that cut telegrams anywhere, as a serial driver delivers them.
+    for (std::size_t at = 0; at < stream.size(); at += 97)
+        line.write(std::string_view(stream).substr(at, 97));
+
+    // The last telegram is accepted, so once it is logged every earlier one has
+    // been dealt with.
+    EXPECT_TRUE(waitFor([&] { return e2e::dataTexts(folder.dataLog()).size() >= expected.size(); }, 10s));
+
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
+    EXPECT_EQ(e2e::dataTexts(folder.dataLog()), expected);
+    expectStartedAndStopped(folder);
+}
+
+// Per record code, from the relay's closing report "code XX: N".
+std::map<std::string, long> relayedCounts(const std::string& report)
+{
+    static const std::regex row(R"(code (\w*): (\d+))");
+    std::map<std::string, long> counts;
+    for (std::sregex_iterator it(report.begin(), report.end(), row), end; it != end; ++it)
+        counts[(*it)[1]] = std::stol((*it)[2]);
+    return counts;
+}
+
+TEST(LoggerRun, EveryTelegramTheSimulatorSentIsLogged)
+{
+    LoggerFolder folder;
+    // The relay stands in for the cable: the logger opens its end first, so
+    // nothing the simulator sends can arrive before the port is open.
+    ChildProcess relay({.args = {LINE_RELAY_PATH, "--link", folder.path().string()},
+                        .stdoutFile = folder.path() / "relay.out",
+                        .stderrFile = folder.path() / "relay.err"});
+    std::string senderPath;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string out = testsupport::readFile(folder.path() / "relay.out");
+            senderPath = out.substr(0, out.find('\n'));
+            return out.ends_with("\n") && std::filesystem::is_symlink(folder.path() / "ports" / "COM1");
+        },
+        10s));
+
+    const auto logger = folder.startLogger();
+    ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+    constexpr long kCount = 200;
+    ChildProcess sim({.args = {EVALUATOR_SIM_PATH, "--device", senderPath, "--count", std::to_string(kCount), "--rate",
+                               "100", "--param-interval", "1", "--comma-interval", "0.4", "--alarms",
+                               "--alarm-period", "1"},
+                      .stderrFile = folder.path() / "sim.err"});
+    ASSERT_EQ(sim.waitExit(20s), 0);
+    const std::string summary = testsupport::readFile(folder.path() / "sim.err");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(summary, m, std::regex(R"((\d+) telegrams sent, (\d+) dropped)"))) << summary;
+    const long sent = std::stol(m[1]);
+    EXPECT_EQ(sent, kCount);
+    EXPECT_EQ(m[2], "0");
+
+    EXPECT_TRUE(waitFor([&] { return static_cast<long>(e2e::dataTexts(folder.dataLog()).size()) >= sent; }, 10s));
+    relay.signal(SIGTERM);
+    ASSERT_EQ(relay.waitExit(10s), 0);
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
+
+    const auto texts = e2e::dataTexts(folder.dataLog());
+    std::map<std::string, long> logged;
+    std::vector<int> sensorOrder;
+    for (const auto& text : texts) {
+        const std::string code = text.substr(1, 2);
+        ++logged[code];
+        if (code[0] == '0')
+            sensorOrder.push_back(std::stoi(code, nullptr, 16));
+    }
+    EXPECT_EQ(static_cast<long>(texts.size()), sent);
+    const auto relayed = relayedCounts(testsupport::readFile(folder.path() / "relay.err"));
+    EXPECT_EQ(logged, relayed);
+    EXPECT_GE(logged["81"], 2);
+    EXPECT_GE(logged["80"], 2);
+    // The simulator sends the sensors round in turn: a gap shows a lost telegram.
+    for (std::size_t i = 0; i < sensorOrder.size(); ++i)
+        ASSERT_EQ(sensorOrder[i], static_cast<int>(i % 16)) << "at sensor telegram " << i;
+    expectStartedAndStopped(folder);
+}
+
+}  // namespace
