@@ -195,4 +195,49 @@ TEST(LoggerRun, EveryTelegramTheSimulatorSentIsLogged)
     expectStartedAndStopped(folder);
 }
 
+// The texts of the event file after its start line.
+std::vector<std::string> eventTexts(const LoggerFolder& folder)
+{
+    std::vector<std::string> texts;
+    for (const auto& line : e2e::readLogLines(folder.eventFile()))
+        texts.push_back(line.text);
+    if (!texts.empty())
+        texts.erase(texts.begin());
+    return texts;
+}
+
+TEST(LoggerRun, StatusBitsBecomeEventLinesInTheirOrder)
+{
+    LoggerFolder folder;
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    const auto logger = folder.startLogger();
+    ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+    auto sensor = [](int code, std::uint16_t status) {
+        return linktest::sensorTelegram(code, {0x0014, 0x0028, 0x07D0, 0x003C, 0x0005, 0x03B6, status, 0x0000,
+                                               0x0000, 0x0258, 0x0000, 0x0006});
+    };
+    // Ready relay, main alarm relay and sensor 1 ready; sensor 2 with its oil-mist pre-alarm.
+    line.write(sensor(0x00, 0x00A1) + sensor(0x01, 0x0200));
+    const std::vector<std::string> rising = {"Ready Relay ON !", "Alarm Relay 1 ON !", "Sensor 1 Ready !",
+                                             "Sensor 2 Oilmist Prealarm ON !"};
+    EXPECT_TRUE(waitFor([&] { return eventTexts(folder).size() >= rising.size(); }, 10s));
+    EXPECT_EQ(eventTexts(folder), rising);
+
+    // The relays fall in one tick: ready first, then the main alarm relay.
+    line.write(sensor(0x00, 0x0001));
+    EXPECT_TRUE(waitFor([&] { return eventTexts(folder).size() >= rising.size() + 2; }, 10s));
+    std::vector<std::string> expected = rising;
+    expected.push_back("Ready Relay OFF !");
+    expected.push_back("Alarm Relay 1 OFF !");
+    EXPECT_EQ(eventTexts(folder), expected);
+
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
+    // The open alarm window goes with the program, unconfirmed.
+    EXPECT_EQ(eventTexts(folder), expected);
+    expectStartedAndStopped(folder);
+}
+
 }  // namespace
