@@ -4,6 +4,7 @@
 #include "monitor/alarm_sound.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -75,6 +76,13 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
     }
     place(Lbl_relay2, 60, 900, 5265, 600);
     place(Lbl_relay, 60, 1560, 5265, 600);
+    // Where Arial is missing a wider face stands in: shrink it until the texts fit.
+    while (arial.pointSize() > 8 &&
+           QFontMetrics(arial).horizontalAdvance(Lbl_relay2->text()) > Lbl_relay2->width() - 4) {
+        arial.setPointSize(arial.pointSize() - 1);
+        Lbl_relay2->setFont(arial);
+        Lbl_relay->setFont(arial);
+    }
     for (QLabel* l : {Lbl_attention, Lbl_relay, Lbl_relay2})
         setTextColor(l, false);
 

@@ -152,6 +152,8 @@ TEST_F(FrmMainLiveTest, MainAlarmRelayOpensTheAlarmWindowAndConfirmIsRecorded)
     EXPECT_EQ(window->alarmWindow(), alert);
     EXPECT_TRUE(alert->Lbl_relay2->isVisibleTo(alert));
 
+    alert->timer_alert_Timer();  // bright again, with both labels
+    EXPECT_TRUE(alert->grab().save(QStringLiteral(TEST_BUILD_DIR) + "/frm_alert.png"));
     alert->CmdAck->click();
     EXPECT_EQ(window->alarmWindow(), nullptr);
     const std::string events = eventFile();
