@@ -17,6 +17,7 @@ constexpr int kLevels = 4;
 constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
 constexpr int kLevelOffset[kLevels] = {0, 128, 144, 146};
 constexpr int kSummaryEntries = 147;
+constexpr int kBlock = 32;  // slots per entry of the row index
 
 inline void widen(MinMax& m, float v)
 {
@@ -26,34 +27,84 @@ inline void widen(MinMax& m, float v)
 
 }  // namespace
 
+// A chunk's header, summaries and row index lie in the channel's vector, one
+// chunk after the other, so that a repaint reads them as one stream; the
+// values and row offsets, read far less, lie elsewhere.
 struct ChartStore::Chunk {
     std::int64_t firstRow = 0;  // row of slot 0
     int count = 0;
+    std::unique_ptr<float[]> values;
     // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
     std::unique_ptr<std::uint32_t[]> rowOffsets;
     MinMax summary[kSummaryEntries];
-    float values[kChunk];
+    std::uint32_t blockRows[kChunk / kBlock];  // rowOffsets of every 32nd slot, when kept
+
+    // Values and summaries are written before they are read.
+    Chunk() : values(new float[kChunk]) {}
 
     std::int64_t rowOf(int slot) const
     {
         return firstRow + (rowOffsets ? static_cast<std::int64_t>(rowOffsets[slot]) : slot);
     }
 
+    // First 32-slot block after the one of `from` that starts on a row offset
+    // >= off (the block count when none). Guessed from the rows per block
+    // ahead, then walked to: a repaint's boundaries are mostly evenly spread,
+    // so the guess is right or next to it, without a binary search's
+    // unpredictable branches.
+    int blockAfter(std::uint32_t off, int from) const
+    {
+        const int blocks = (count + kBlock - 1) / kBlock;
+        const int lo = from / kBlock + 1;
+        if (lo >= blocks || blockRows[lo] >= off)
+            return std::min(lo, blocks);
+        const int last = blocks - 1;
+        if (blockRows[last] < off)
+            return blocks;
+        // blockRows[lo] < off <= blockRows[last]: the answer is in (lo, last].
+        const std::uint64_t ahead = off - blockRows[lo];
+        const std::uint64_t span = blockRows[last] - blockRows[lo];
+        int b = std::clamp(lo + static_cast<int>(ahead * static_cast<std::uint64_t>(last - lo) / span), lo + 1, last);
+        if (blockRows[b] >= off) {
+            while (blockRows[b - 1] >= off)
+                --b;
+        } else {
+            while (blockRows[b] < off)
+                ++b;
+        }
+        return b;
+    }
+
     // First slot in [from, count) on a row >= row; count when none.
     int lowerSlot(std::int64_t row, int from) const
     {
-        if (!rowOffsets) {
-            const std::int64_t s = row - firstRow;
-            return static_cast<int>(std::clamp<std::int64_t>(s, from, count));
-        }
-        if (row <= firstRow)
+        if (from >= count)
+            return count;
+        if (!rowOffsets)
+            return static_cast<int>(std::clamp<std::int64_t>(row - firstRow, from, count));
+        const std::int64_t off = row - firstRow;
+        if (off <= rowOffsets[from])
             return from;
+        if (off > std::numeric_limits<std::uint32_t>::max())
+            return count;
+        const auto target = static_cast<std::uint32_t>(off);
+        const int b = blockAfter(target, from);
+        const int lo = std::max(from, (b - 1) * kBlock);
+        const int hi = std::min(count, b * kBlock);
+        return static_cast<int>(std::lower_bound(rowOffsets.get() + lo, rowOffsets.get() + hi, target) -
+                                rowOffsets.get());
+    }
+
+    // Like lowerSlot, but from the block index alone: the first slot of the
+    // block that holds the answer (or `from`), at most 31 slots before it.
+    int lowerBlockSlot(std::int64_t row, int from) const
+    {
+        if (!rowOffsets || from >= count)
+            return lowerSlot(row, from);
         const std::int64_t off = row - firstRow;
         if (off > std::numeric_limits<std::uint32_t>::max())
             return count;
-        return static_cast<int>(std::lower_bound(rowOffsets.get() + from, rowOffsets.get() + count,
-                                                 static_cast<std::uint32_t>(off)) -
-                                rowOffsets.get());
+        return std::max(from, (blockAfter(static_cast<std::uint32_t>(off), from) - 1) * kBlock);
     }
 
     void add(std::int64_t row, float v)
@@ -66,9 +117,14 @@ struct ChartStore::Chunk {
             rowOffsets = std::make_unique<std::uint32_t[]>(kChunk);
             for (int i = 0; i < s; ++i)
                 rowOffsets[i] = static_cast<std::uint32_t>(i);
+            for (int b = 0; b * kBlock < s; ++b)
+                blockRows[b] = static_cast<std::uint32_t>(b * kBlock);
         }
-        if (rowOffsets)
+        if (rowOffsets) {
             rowOffsets[s] = static_cast<std::uint32_t>(row - firstRow);
+            if (s % kBlock == 0)
+                blockRows[s / kBlock] = rowOffsets[s];
+        }
         values[s] = v;
         for (int l = 0; l < kLevels; ++l) {
             MinMax& m = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
@@ -80,28 +136,44 @@ struct ChartStore::Chunk {
         ++count;
     }
 
-    // Min/max of slots [s, e), both inside the filled part.
+    // Min/max of slots [s, e), both inside the filled part: single values up
+    // to the first 32-slot block, then ever larger blocks while they fit and
+    // align, then ever smaller ones, then single values again.
     void minMax(int s, int e, MinMax& m) const
     {
-        while (s < e) {
-            int l = kLevels - 1;
-            for (; l >= 0; --l) {
-                const int g = 1 << kLevelShift[l];
-                if ((s & (g - 1)) == 0 && s + g <= e)
-                    break;
-            }
-            if (l >= 0) {
-                const MinMax& b = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
-                m.lo = std::min(m.lo, b.lo);
-                m.hi = std::max(m.hi, b.hi);
-                s += 1 << kLevelShift[l];
-            } else {
-                // Single points up to the next 32-point block.
-                const int stop = std::min(e, (s | 31) + 1);
-                for (; s < stop; ++s)
-                    widen(m, values[s]);
-            }
+        for (; s < e && (s & 31) != 0; ++s)
+            widen(m, values[s]);
+        if (e - s < 256) {
+            // A few 32-slot blocks: the usual column of a repaint.
+            for (; s + 32 <= e; s += 32)
+                take(m, 0, s);
+            for (; s < e; ++s)
+                widen(m, values[s]);
+            return;
         }
+        int l = 0;
+        for (; l < kLevels; ++l) {
+            const int g = 1 << kLevelShift[l];
+            const int up = l + 1 < kLevels ? (1 << kLevelShift[l + 1]) - 1 : 0;
+            for (; s + g <= e && (s & up) != 0; s += g)
+                take(m, l, s);
+            if (s + g > e)
+                break;
+        }
+        for (l = std::min(l, kLevels - 1); l >= 0; --l) {
+            const int g = 1 << kLevelShift[l];
+            for (; s + g <= e; s += g)
+                take(m, l, s);
+        }
+        for (; s < e; ++s)
+            widen(m, values[s]);
+    }
+
+    void take(MinMax& m, int level, int s) const
+    {
+        const MinMax& b = summary[kLevelOffset[level] + (s >> kLevelShift[level])];
+        m.lo = std::min(m.lo, b.lo);
+        m.hi = std::max(m.hi, b.hi);
     }
 };
 
@@ -173,7 +245,7 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
 {
     const std::int64_t rel = ch.endPoint - ch.firstChunkPoint;
     if (rel % kChunk != 0) {
-        const Chunk& last = *ch.chunks.back();
+        const Chunk& last = ch.chunks.back();
         if (row - last.firstRow > std::numeric_limits<std::uint32_t>::max()) {
             // A channel silent for over 4e9 rows (decades of ticks with no
             // ClearAllData): its chunk cannot span that; start it afresh.
@@ -182,8 +254,8 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
     }
     const std::int64_t at = ch.endPoint - ch.firstChunkPoint;
     if (at / kChunk == static_cast<std::int64_t>(ch.chunks.size()))
-        ch.chunks.push_back(std::make_unique<Chunk>());
-    ch.chunks[at / kChunk]->add(row, value);
+        ch.chunks.emplace_back();
+    ch.chunks[at / kChunk].add(row, value);
     ++ch.endPoint;
     ch.lastRow = row;
 }
@@ -215,9 +287,11 @@ void ChartStore::dropRowsBefore(std::int64_t row)
             ++ch.firstPoint;
         }
         // Free whole chunks below the first point; these are always full.
-        while (!ch.chunks.empty() && ch.firstChunkPoint + kChunk <= ch.firstPoint) {
-            ch.chunks.pop_front();
-            ch.firstChunkPoint += kChunk;
+        const std::int64_t gone = std::min<std::int64_t>((ch.firstPoint - ch.firstChunkPoint) / kChunk,
+                                                         static_cast<std::int64_t>(ch.chunks.size()));
+        if (gone > 0) {
+            ch.chunks.erase(ch.chunks.begin(), ch.chunks.begin() + gone);
+            ch.firstChunkPoint += gone * kChunk;
         }
     }
 }
@@ -257,6 +331,52 @@ std::int64_t ChartStore::lowerRowForX(double x) const
     return lo;
 }
 
+std::int64_t ChartStore::lowerRowForX(double x, std::int64_t from, std::int64_t to) const
+{
+    from = std::max(from, firstRow_);
+    to = std::min(to, endRow_);
+    if (from >= to)
+        return to;
+    if (!(xOfRow(from) < x))
+        return from;
+    if (xOfRow(to - 1) < x)
+        return to;
+    // X(lo) < x <= X(hi) from here on.
+    std::int64_t lo = from, hi = to - 1;
+    const double xLo = xOfRow(lo), xHi = xOfRow(hi);
+    const double share = (x - xLo) / (xHi - xLo);
+    std::int64_t guess = lo + static_cast<std::int64_t>(share * static_cast<double>(hi - lo));
+    guess = std::clamp(guess, lo, hi);
+    // Gallop from the guess towards the answer, narrowing lo..hi.
+    if (xOfRow(guess) < x) {
+        lo = guess;
+        for (std::int64_t step = 1; lo + step < hi; step *= 2) {
+            if (!(xOfRow(lo + step) < x)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+    } else {
+        hi = guess;
+        for (std::int64_t step = 1; hi - step > lo; step *= 2) {
+            if (xOfRow(hi - step) < x) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
+        }
+    }
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (xOfRow(mid) < x)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
 std::int64_t ChartStore::upperRowForX(double x) const
 {
     std::int64_t lo = firstRow_, hi = endRow_;
@@ -272,7 +392,7 @@ std::int64_t ChartStore::upperRowForX(double x) const
 
 const ChartStore::Chunk& ChartStore::chunkOf(const Channel& ch, std::int64_t point) const
 {
-    return *ch.chunks[(point - ch.firstChunkPoint) / kChunk];
+    return ch.chunks[(point - ch.firstChunkPoint) / kChunk];
 }
 
 std::int64_t ChartStore::rowOfPoint(int channel, std::int64_t point) const
@@ -297,7 +417,7 @@ std::int64_t ChartStore::lowerPoint(int channel, std::int64_t row) const
     std::int64_t lo = firstChunk, hi = static_cast<std::int64_t>(ch.chunks.size());
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
-        if (ch.chunks[mid]->firstRow <= row)
+        if (ch.chunks[mid].firstRow <= row)
             lo = mid + 1;
         else
             hi = mid;
@@ -305,22 +425,54 @@ std::int64_t ChartStore::lowerPoint(int channel, std::int64_t row) const
     if (lo == firstChunk)
         return ch.firstPoint;
     const std::int64_t k = lo - 1;
-    const Chunk& c = *ch.chunks[k];
+    const Chunk& c = ch.chunks[k];
     const std::int64_t base = ch.firstChunkPoint + k * kChunk;
     const int from = static_cast<int>(std::max<std::int64_t>(0, ch.firstPoint - base));
     const int slot = c.lowerSlot(row, from);
     return std::min(base + slot, ch.endPoint);
 }
 
+std::int64_t ChartStore::lowerPointFrom(int channel, std::int64_t row, std::int64_t from, bool toBlock) const
+{
+    const Channel& ch = channels_[channel];
+    from = std::max(from, ch.firstPoint);
+    while (from < ch.endPoint) {
+        const std::int64_t k = (from - ch.firstChunkPoint) / kChunk;
+        const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+        // The next chunk's first row tells whether the answer lies beyond
+        // this one, without reading this chunk's last row offset.
+        if (k + 1 < static_cast<std::int64_t>(ch.chunks.size()) && ch.chunks[k + 1].firstRow <= row) {
+            from = base + kChunk;
+            continue;
+        }
+        const Chunk& c = ch.chunks[k];
+        const int s = static_cast<int>(from - base);
+        return std::min(base + (toBlock ? c.lowerBlockSlot(row, s) : c.lowerSlot(row, s)), ch.endPoint);
+    }
+    return ch.endPoint;
+}
+
+void ChartStore::prefetchChunk(int channel, std::int64_t point) const
+{
+    const Channel& ch = channels_[channel];
+    if (point < ch.firstChunkPoint || point >= ch.endPoint)
+        return;
+    const char* front = reinterpret_cast<const char*>(&ch.chunks[(point - ch.firstChunkPoint) / kChunk]);
+    for (std::size_t at = 0; at < sizeof(Chunk); at += 64)
+        __builtin_prefetch(front + at);
+}
+
 MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
 {
     const Channel& ch = channels_[channel];
-    MinMax m{valueOfPoint(channel, from), valueOfPoint(channel, from)};
+    // Starts empty: reading the first value itself would cost a cache miss
+    // per column of a repaint, where the summaries usually suffice.
+    MinMax m{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     while (from < to) {
         const std::int64_t k = (from - ch.firstChunkPoint) / kChunk;
         const std::int64_t base = ch.firstChunkPoint + k * kChunk;
         const std::int64_t stop = std::min(to, base + kChunk);
-        ch.chunks[k]->minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
+        ch.chunks[k].minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
         from = stop;
     }
     return m;
@@ -350,9 +502,10 @@ std::size_t ChartStore::bytesHeld() const
     std::size_t bytes = sizeof(*this) + xChunks_.size() * (kChunk * sizeof(double) + sizeof(void*));
     bytes += channels_.capacity() * sizeof(Channel);
     for (const Channel& ch : channels_) {
-        for (const auto& c : ch.chunks) {
-            bytes += sizeof(Chunk) + sizeof(void*);
-            if (c->rowOffsets)
+        bytes += ch.chunks.capacity() * sizeof(Chunk);
+        for (const Chunk& c : ch.chunks) {
+            bytes += kChunk * sizeof(float);
+            if (c.rowOffsets)
                 bytes += kChunk * sizeof(std::uint32_t);
         }
     }

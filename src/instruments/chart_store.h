@@ -84,6 +84,11 @@ public:
     // First row whose X is >= x (or > x for upperRowForX); X is taken as
     // rising, which it is unless the clock was set back.
     std::int64_t lowerRowForX(double x) const;
+    // The same within the rows [from, to): guessed from the X at both ends,
+    // then galloped to; a repaint's column boundaries are evenly spread in X,
+    // so the guess is close and a search over millions of rows reads a
+    // handful of them.
+    std::int64_t lowerRowForX(double x, std::int64_t from, std::int64_t to) const;
     std::int64_t upperRowForX(double x) const;
 
     std::int64_t firstPoint(int channel) const { return channels_[channel].firstPoint; }
@@ -92,6 +97,16 @@ public:
     float valueOfPoint(int channel, std::int64_t point) const;
     // First point of the channel on a row >= row (endPoint when none).
     std::int64_t lowerPoint(int channel, std::int64_t row) const;
+    // The same, searching forward from point `from` (itself included), which
+    // must lie on a row below `row` or be the answer: cheap for the rising
+    // rows of a repaint's column boundaries. With toBlock the answer may come
+    // up to 31 points early (never before `from`): a 32-point block start,
+    // found without reading the block itself.
+    std::int64_t lowerPointFrom(int channel, std::int64_t row, std::int64_t from, bool toBlock = false) const;
+    // Asks the processor to fetch the summaries and row index of the chunk
+    // holding that point (if any) ahead of use: a repaint walks a channel's
+    // chunks in order, each a few columns long.
+    void prefetchChunk(int channel, std::int64_t point) const;
     // Min and max of the points [from, to), which must be a non-empty range
     // inside firstPoint..endPoint.
     MinMax minMax(int channel, std::int64_t from, std::int64_t to) const;
@@ -102,7 +117,7 @@ public:
 private:
     struct Chunk;
     struct Channel {
-        std::deque<std::unique_ptr<Chunk>> chunks;
+        std::vector<Chunk> chunks;
         std::int64_t firstChunkPoint = 0;  // point number of chunks[0]'s first slot
         std::int64_t firstPoint = 0;
         std::int64_t endPoint = 0;

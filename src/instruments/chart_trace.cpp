@@ -20,7 +20,7 @@ double ChartWindow::columnOf(std::int64_t row) const
     return (store_.xOfRow(row) - x0_) / (x1_ - x0_) * columns_;
 }
 
-void ChartWindow::trace(int channel, std::vector<TraceVertex>& out) const
+void ChartWindow::trace(int channel, ChannelTrace& out) const
 {
     out.clear();
     if (!valid_ || channel < 0 || channel >= store_.channelCount())
@@ -31,25 +31,16 @@ void ChartWindow::trace(int channel, std::vector<TraceVertex>& out) const
         return;
     const std::int64_t p0 = store_.lowerPoint(channel, r0_);
     const std::int64_t p1 = std::max(p0, store_.lowerPoint(channel, r1_));
-
-    auto exact = [&](std::int64_t p) {
-        out.push_back({columnOf(store_.rowOfPoint(channel, p)), store_.valueOfPoint(channel, p)});
-    };
-    // The points just outside the window carry the line to its edges.
-    if (p0 > first)
-        exact(p0 - 1);
-    if (p1 - p0 <= 2 * static_cast<std::int64_t>(columns_)) {
-        for (std::int64_t p = p0; p < p1; ++p)
-            exact(p);
-    } else {
+    if (p1 - p0 > 2 * static_cast<std::int64_t>(columns_)) {
         columnTrace(channel, p0, p1, out);
+        return;
     }
-    if (p1 < end)
-        exact(p1);
+    // The points just outside the window carry the line to its edges.
+    for (std::int64_t p = std::max(first, p0 - 1); p < std::min(end, p1 + 1); ++p)
+        out.points.push_back({columnOf(store_.rowOfPoint(channel, p)), store_.valueOfPoint(channel, p)});
 }
 
-void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1,
-                              std::vector<TraceVertex>& out) const
+void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, ChannelTrace& out) const
 {
     if (boundaryRows_.empty()) {
         boundaryRows_.resize(static_cast<std::size_t>(columns_) + 1);
@@ -57,10 +48,13 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1,
         for (int c = 1; c < columns_; ++c) {
             const double x = x0_ + (x1_ - x0_) * c / columns_;
             // Clamped so that the boundaries stay ordered even where X falls back.
-            boundaryRows_[c] = std::clamp(store_.lowerRowForX(x), boundaryRows_[c - 1], r1_);
+            boundaryRows_[c] = std::clamp(store_.lowerRowForX(x, boundaryRows_[c - 1], r1_), boundaryRows_[c - 1], r1_);
         }
         boundaryRows_[columns_] = r1_;
     }
+    auto exact = [&](std::int64_t p) {
+        return TraceVertex{columnOf(store_.rowOfPoint(channel, p)), store_.valueOfPoint(channel, p)};
+    };
 
     // Column boundaries in points, moved down onto summary blocks where that
     // moves them by less than the column before them holds: each column's
@@ -71,18 +65,33 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1,
         if (ChartStore::kBlockSizes[i] <= perColumn)
             coarsest = i;
 
-    std::int64_t prevRaw = p0;  // unmoved start of the previous column
+    // Each stroke is a column's min..max, stretched to meet the stroke before
+    // it, so that a step between columns shows; values themselves are read
+    // only for the links across empty columns and out of the window.
+    const bool haveBefore = p0 > store_.firstPoint(channel);
+    int prevColumn = -2;  // none: not next to column 0
+    MinMax prevRange{0, 0};
+    std::int64_t prevEnd = p0;  // one past the last point of the previous stroke
+    std::int64_t prevRaw = p0;  // unmoved start of the current column
     std::int64_t start = p0;    // start of the current column
+    std::int64_t chunkAhead = -1;
     for (int c = 0; c < columns_; ++c) {
+        // Entering a chunk: have the next one on its way.
+        if (start / ChartStore::kChunkPoints != chunkAhead) {
+            chunkAhead = start / ChartStore::kChunkPoints;
+            store_.prefetchChunk(channel, (chunkAhead + 1) * ChartStore::kChunkPoints);
+        }
         std::int64_t next = p1;
         std::int64_t raw = p1;
         if (c + 1 < columns_) {
-            raw = std::clamp(store_.lowerPoint(channel, boundaryRows_[c + 1]), start, p1);
+            // Where columns hold 32 points or more, a boundary found to the
+            // 32-point block is as good as the snapping below makes it anyway.
+            raw = std::min(store_.lowerPointFrom(channel, boundaryRows_[c + 1], start, coarsest > 0), p1);
             next = raw;
             for (int i = coarsest; i > 0; --i) {
                 const std::int64_t g = ChartStore::kBlockSizes[i];
                 const std::int64_t snapped = raw / g * g;
-                if (snapped >= std::max(prevRaw, start) ) {
+                if (snapped >= std::max(prevRaw, start)) {
                     next = snapped;
                     break;
                 }
@@ -90,17 +99,27 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1,
         }
         if (next > start) {
             const double x = c + 0.5;
-            const MinMax m = store_.minMax(channel, start, next);
-            const float firstValue = store_.valueOfPoint(channel, start);
-            const float lastValue = store_.valueOfPoint(channel, next - 1);
-            for (float y : {firstValue, m.lo, m.hi, lastValue}) {
-                if (out.empty() || out.back().x != x || out.back().y != y)
-                    out.push_back({x, y});
+            const MinMax range = store_.minMax(channel, start, next);
+            MinMax drawn = range;
+            if (prevColumn == c - 1) {
+                drawn.lo = std::min(drawn.lo, prevRange.hi);
+                drawn.hi = std::max(drawn.hi, prevRange.lo);
+            } else if (prevColumn >= 0) {  // columns without points between
+                out.links.push_back({{prevColumn + 0.5, store_.valueOfPoint(channel, prevEnd - 1)},
+                                     {x, store_.valueOfPoint(channel, start)}});
+            } else if (haveBefore) {
+                out.links.push_back({exact(p0 - 1), {x, store_.valueOfPoint(channel, start)}});
             }
+            out.strokes.push_back({c, drawn.lo, drawn.hi});
+            prevColumn = c;
+            prevRange = range;
+            prevEnd = next;
         }
         prevRaw = raw;
         start = std::max(start, next);
     }
+    if (p1 < store_.endPoint(channel) && prevColumn >= 0)
+        out.links.push_back({{prevColumn + 0.5, store_.valueOfPoint(channel, prevEnd - 1)}, exact(p1)});
 }
 
 }  // namespace instruments

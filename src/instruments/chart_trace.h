@@ -1,9 +1,10 @@
 #pragma once
 // The lines a repaint draws for one X window of the strip chart, without
 // widgets. A channel with few points in the window gets its exact points; one
-// with more points than twice the columns gets, per pixel column, its first,
-// lowest, highest and last value, taken from the store's min/max summaries.
-// Either way the work grows with the width in columns, not with the points.
+// with more points than twice the columns gets one vertical stroke per pixel
+// column, from its lowest to its highest value there, taken from the store's
+// min/max summaries. Either way the work grows with the width in columns, not
+// with the points.
 
 #include "instruments/chart_store.h"
 
@@ -19,14 +20,45 @@ struct TraceVertex {
     float y;
 };
 
+// The vertical stroke drawn in column `column`: from lo to hi, the line from
+// the previous column folded in.
+struct ColumnStroke {
+    int column;
+    float lo;
+    float hi;
+};
+
+struct TraceSegment {
+    TraceVertex from;
+    TraceVertex to;
+};
+
+struct ChannelTrace {
+    // Few points in the window: the polyline through them, the neighbours
+    // just outside the window included.
+    std::vector<TraceVertex> points;
+    // Many points: a stroke per column that holds points, and straight links
+    // across columns without points and out to the neighbours.
+    std::vector<ColumnStroke> strokes;
+    std::vector<TraceSegment> links;
+
+    void clear()
+    {
+        points.clear();
+        strokes.clear();
+        links.clear();
+    }
+    bool empty() const { return points.empty() && strokes.empty() && links.empty(); }
+};
+
 class ChartWindow {
 public:
     // The window shows X from x0 to x1 over `columns` pixel columns. A window
     // that is empty, inverted or not finite traces nothing.
     ChartWindow(const ChartStore& store, double x0, double x1, int columns);
 
-    // Appends the channel's polyline to out (cleared first).
-    void trace(int channel, std::vector<TraceVertex>& out) const;
+    // The channel's trace (out is cleared first).
+    void trace(int channel, ChannelTrace& out) const;
 
     // Rows with X inside the window: [firstRow, endRow).
     std::int64_t firstRow() const { return r0_; }
@@ -34,7 +66,7 @@ public:
 
 private:
     double columnOf(std::int64_t row) const;
-    void columnTrace(int channel, std::int64_t p0, std::int64_t p1, std::vector<TraceVertex>& out) const;
+    void columnTrace(int channel, std::int64_t p0, std::int64_t p1, ChannelTrace& out) const;
 
     const ChartStore& store_;
     double x0_ = 0, x1_ = 0;

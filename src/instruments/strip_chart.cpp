@@ -48,7 +48,7 @@ void iStripChartX::ClearAllData()
 
 int iStripChartX::AddChannel(const QString& name, Color color, int lineStyle, int lineWidth)
 {
-    channels_.push_back({name, color & 0xFFFFFF, lineStyle, std::clamp(lineWidth, 1, 4), true});
+    channels_.push_back({name, color & 0xFFFFFF, lineStyle, std::clamp(lineWidth, 1, 2), true});
     const int number = store_.addChannel();
     changed();
     return number;
@@ -338,8 +338,15 @@ void iStripChartX::SetPrinterMarginBottom(double inches) { marginBottom_ = valid
 
 void iStripChartX::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    drawChart(painter, QRectF(rect()));
+    // Drawn on an image of its own, where the column strokes go straight
+    // into the pixels, then put on the screen.
+    if (frame_.size() != size())
+        frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&frame_);
+        drawChart(painter, QRectF(rect()));
+    }
+    QPainter(this).drawImage(0, 0, frame_);
 }
 
 QRectF iStripChartX::plotArea() const

@@ -16,12 +16,14 @@
 #include "instruments/update_bracket.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,7 +52,7 @@ public:
     void RemoveAllChannels();
     void ClearAllData();  // every point goes; channels, scales and options stay
     // Line style 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot (any
-    // other is drawn solid); width in pixels, taken into 1..4. Gives the
+    // other is drawn solid); width 1 or 2 pixels (others taken into 1..2). Gives the
     // channel's number: 0, 1, ... in creation order after RemoveAllChannels.
     int AddChannel(const QString& name, Color color, int lineStyle, int lineWidth);
     void SetChannelVisible(int channel, bool visible);  // a hidden channel keeps taking points
@@ -186,6 +188,7 @@ private:
     static QFont labelFont(double scale);
     // The plotting area inside `area`, leaving room for the scale labels.
     QRectF plotRect(const QRectF& area, const QFont& font, const QPaintDevice* device, double scale) const;
+    void drawTraces(QPainter& painter, const QRectF& plot, double x0, double x1, double scale, int oversample) const;
     void changed();
     void moveCursorToRow(std::int64_t row);
     void cursorFromMouse(double px);
@@ -212,6 +215,16 @@ private:
 
     std::int64_t cursorRow_ = -1;
 
+    QImage frame_;  // the picture of the last repaint
+    // Buffers the draw routine reuses from one repaint to the next.
+    struct DrawScratch;
+    struct DrawScratchHolder {
+        DrawScratchHolder();
+        ~DrawScratchHolder();
+        DrawScratch& operator*() const { return *scratch; }
+        std::unique_ptr<DrawScratch> scratch;
+    };
+    DrawScratchHolder scratch_;
     QFont commentFont_;
     QStringList commentLines_;
     double marginLeft_ = 0.5, marginRight_ = 0.5, marginTop_ = 0.5, marginBottom_ = 0.5;

@@ -5,15 +5,18 @@
 #include "common/qt_text.h"
 #include "instruments/axis_ticks.h"
 #include "instruments/chart_trace.h"
+#include "instruments/column_raster.h"
 #include "instruments/polyline_clip.h"
 #include "instruments/strip_chart.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace instruments {
 
@@ -28,17 +31,6 @@ const QColor kReadoutText(255, 255, 0);
 const QColor kReadoutBack(255, 0, 0);
 const char kWidestTimeLabel[] = "12/30 00:00:00";
 
-Qt::PenStyle penStyleOf(int lineStyle)
-{
-    switch (lineStyle) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
 // A sunken frame around the plotting area, as on an instrument panel.
 void drawSunkenFrame(QPainter& p, const QRectF& r, double s)
 {
@@ -51,7 +43,82 @@ void drawSunkenFrame(QPainter& p, const QRectF& r, double s)
     p.drawLine(QPointF(r.right() + w / 2, r.bottom() + w / 2), QPointF(r.left() - w / 2, r.bottom() + w / 2));
 }
 
+QVector<qreal> dashPattern(int lineStyle)
+{
+    switch (lineStyle) {
+    case 1: return {4, 2};
+    case 2: return {1, 2};
+    case 3: return {4, 2, 1, 2};
+    case 4: return {4, 2, 1, 2, 1, 2};
+    default: return {};
+    }
+}
+
+// A channel's polyline. On an image a 2-pixel line is the 1-pixel line drawn
+// three times, shifted right and down: the painter's wide pens cost twenty
+// times as much. On a printer the pen is the true width (vector output).
+void strokePolyline(QPainter& p, const QPolygonF& polygon, const QColor& color, int lineStyle, int lineWidth,
+                    double scale, bool onImage)
+{
+    const bool shifted = onImage && lineWidth > 1 && scale == 1.0;
+    QPen pen(color, shifted ? 1.0 : lineWidth * scale, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+    QVector<qreal> dashes = dashPattern(lineStyle);
+    if (!dashes.isEmpty()) {
+        if (shifted)
+            for (qreal& d : dashes)
+                d *= lineWidth;
+        pen.setDashPattern(dashes);
+    }
+    p.setPen(pen);
+    if (!shifted) {
+        p.drawPolyline(polygon);
+        return;
+    }
+    for (QPointF offset : {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}) {
+        p.translate(offset);
+        p.drawPolyline(polygon);
+        p.translate(-offset);
+    }
+}
+
+// The pixels of the plotting area when the painter draws on a 32-bit image
+// that nothing else shares, so that strokes may be written straight in.
+std::optional<PixelCanvas> canvasOf(QPainter& painter, const QRectF& plot)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.transform().isIdentity())
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached() || image->devicePixelRatio() != 1.0)
+        return std::nullopt;
+    const QRect inside = QRect(QPoint(static_cast<int>(std::ceil(plot.left())), static_cast<int>(std::ceil(plot.top()))),
+                               QPoint(static_cast<int>(std::floor(plot.right())) - 1,
+                                      static_cast<int>(std::floor(plot.bottom())) - 1)) &
+                         image->rect();
+    PixelCanvas canvas;
+    canvas.pixels = reinterpret_cast<std::uint32_t*>(image->bits());
+    canvas.stride = image->bytesPerLine() / 4;
+    canvas.left = inside.left();
+    canvas.top = inside.top();
+    canvas.right = inside.right() + 1;
+    canvas.bottom = inside.bottom() + 1;
+    return canvas;
+}
+
 }  // namespace
+
+struct iStripChartX::DrawScratch {
+    std::vector<ChannelTrace> traces;  // of the channels in `traced`, in that order
+    std::vector<int> traced;
+    std::vector<PixelStroke> pixels;
+    ColumnCompositor compositor;
+};
+
+iStripChartX::DrawScratchHolder::DrawScratchHolder() : scratch(std::make_unique<DrawScratch>()) {}
+iStripChartX::DrawScratchHolder::~DrawScratchHolder() = default;
 
 QFont iStripChartX::labelFont(double scale)
 {
@@ -134,43 +201,7 @@ void iStripChartX::drawChart(QPainter& painter, const QRectF& area, const DrawSt
         painter.drawText(QRectF(lx, plot.bottom() + tick + 3 * s, w + 1, fm.height()), Qt::AlignLeft, label);
     }
 
-    // Traces, in channel order, cut to the plotting area.
-    painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int columns = std::max(1, static_cast<int>(plot.width() / s * std::max(1, style.oversample)));
-    const ChartWindow window(store_, x0, x1, columns);
-    const double columnWidth = plot.width() / columns;
-    const ClipBox guard{plot.left() - plot.width(), plot.top() - plot.height(), plot.right() + plot.width(),
-                        plot.bottom() + plot.height()};
-    std::vector<TraceVertex> trace;
-    std::vector<PlotPoint> line;
-    ClippedPolyline pieces;
-    QPolygonF polygon;
-    for (int c = 0; c < channelCount(); ++c) {
-        const ChannelLook& look = channels_[c];
-        if (!look.visible)
-            continue;
-        window.trace(c, trace);
-        if (trace.empty())
-            continue;
-        line.resize(trace.size());
-        for (std::size_t i = 0; i < trace.size(); ++i)
-            line[i] = {plot.left() + trace[i].x * columnWidth, mapY(trace[i].y)};
-        ClipPolyline(line, guard, pieces);
-        QPen pen(toQColor(look.color), look.lineWidth * s, penStyleOf(look.lineStyle), Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        for (std::size_t k = 0; k < pieces.starts.size(); ++k) {
-            const std::size_t from = pieces.starts[k];
-            const std::size_t to = k + 1 < pieces.starts.size() ? pieces.starts[k + 1] : pieces.points.size();
-            polygon.resize(static_cast<qsizetype>(to - from));
-            for (std::size_t i = from; i < to; ++i)
-                polygon[static_cast<qsizetype>(i - from)] = QPointF(pieces.points[i].x, pieces.points[i].y);
-            if (to - from == 2 && polygon[0] == polygon[1])
-                painter.fillRect(QRectF(polygon[0].x() - s, polygon[0].y() - s, 2 * s + 1, 2 * s + 1), pen.color());
-            else
-                painter.drawPolyline(polygon);
-        }
-    }
+    drawTraces(painter, plot, x0, x1, s, std::max(1, style.oversample));
 
     // Data cursor: a blue line with its time in yellow on red.
     if (CursorIndex() >= 0) {
@@ -191,6 +222,104 @@ void iStripChartX::drawChart(QPainter& painter, const QRectF& area, const DrawSt
     painter.setClipping(false);
     drawSunkenFrame(painter, plot, s);
     painter.restore();
+}
+
+// The channels' traces, cut to the plotting area. Column strokes go first: on
+// an image those of all channels at once, straight into the pixels (a later
+// channel on top); on a printer as vertical lines. The lines through exact
+// points and the links between strokes follow, channel by channel.
+void iStripChartX::drawTraces(QPainter& painter, const QRectF& plot, double x0, double x1, double s,
+                              int oversample) const
+{
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int columns = std::max(1, static_cast<int>(plot.width() / s * oversample));
+    const ChartWindow window(store_, x0, x1, columns);
+    const double columnWidth = plot.width() / columns;
+    const double yScale = plot.height() / (yMax_ - yMin_);
+    const double yBase = plot.bottom() + yMin_ * yScale;
+    auto mapY = [yScale, yBase](double v) { return yBase - v * yScale; };
+    auto toPlot = [&](const TraceVertex& v) { return PlotPoint{plot.left() + v.x * columnWidth, mapY(v.y)}; };
+    const ClipBox guard{plot.left() - plot.width(), plot.top() - plot.height(), plot.right() + plot.width(),
+                        plot.bottom() + plot.height()};
+
+    // Buffers of the last repaint, reused: a repaint of a day is megabytes of
+    // strokes, and fresh memory every time costs page faults.
+    DrawScratch& scratch = *scratch_;
+    std::vector<ChannelTrace>& traces = scratch.traces;
+    std::vector<int>& traced = scratch.traced;
+    traced.clear();
+    for (int c = 0; c < channelCount(); ++c) {
+        if (!channels_[c].visible)
+            continue;
+        if (traces.size() <= traced.size())
+            traces.emplace_back();
+        window.trace(c, traces[traced.size()]);
+        if (!traces[traced.size()].empty())
+            traced.push_back(c);
+    }
+
+    const std::optional<PixelCanvas> canvas = canvasOf(painter, plot);
+    if (canvas) {
+        ColumnCompositor& compositor = scratch.compositor;
+        compositor.begin(*canvas);
+        std::vector<PixelStroke>& pixels = scratch.pixels;
+        const int left = static_cast<int>(std::lround(plot.left()));
+        for (std::size_t t = 0; t < traced.size(); ++t) {
+            const ChannelLook& look = channels_[traced[t]];
+            const ChannelTrace& trace = traces[t];
+            const DashPattern dashes(look.lineStyle, look.lineWidth);
+            pixels.clear();
+            for (const ColumnStroke& k : trace.strokes)
+                if (dashes.on(k.column))
+                    pixels.push_back({left + k.column, ColumnCompositor::rowOf(mapY(k.hi)),
+                                      ColumnCompositor::rowOf(mapY(k.lo))});
+            compositor.addLayer(pixels, look.lineWidth, toQColor(look.color).rgb());
+        }
+        compositor.fill();
+    }
+
+    std::vector<PlotPoint> line;
+    ClippedPolyline pieces;
+    QPolygonF polygon;
+    QVector<QLineF> strokes;
+    for (std::size_t t = 0; t < traced.size(); ++t) {
+        const ChannelLook& look = channels_[traced[t]];
+        const ChannelTrace& trace = traces[t];
+        const QColor color = toQColor(look.color);
+        if (!canvas && !trace.strokes.empty()) {
+            const DashPattern dashes(look.lineStyle, look.lineWidth * oversample);
+            strokes.clear();
+            for (const ColumnStroke& k : trace.strokes) {
+                if (!dashes.on(k.column))
+                    continue;
+                const double x = plot.left() + (k.column + 0.5) * columnWidth;
+                strokes.append(QLineF(x, std::clamp(mapY(k.hi), guard.top, guard.bottom), x,
+                                      std::clamp(mapY(k.lo), guard.top, guard.bottom)));
+            }
+            painter.setPen(QPen(color, look.lineWidth * s, Qt::SolidLine, Qt::SquareCap));
+            painter.drawLines(strokes);
+        }
+        auto drawLine = [&](const std::vector<PlotPoint>& points) {
+            ClipPolyline(points, guard, pieces);
+            for (std::size_t k = 0; k < pieces.starts.size(); ++k) {
+                const std::size_t from = pieces.starts[k];
+                const std::size_t to = k + 1 < pieces.starts.size() ? pieces.starts[k + 1] : pieces.points.size();
+                polygon.resize(static_cast<qsizetype>(to - from));
+                for (std::size_t i = from; i < to; ++i)
+                    polygon[static_cast<qsizetype>(i - from)] = QPointF(pieces.points[i].x, pieces.points[i].y);
+                strokePolyline(painter, polygon, color, look.lineStyle, look.lineWidth, s, canvas.has_value());
+            }
+        };
+        if (!trace.points.empty()) {
+            line.resize(trace.points.size());
+            std::transform(trace.points.begin(), trace.points.end(), line.begin(), toPlot);
+            drawLine(line);
+        }
+        for (const TraceSegment& link : trace.links)
+            drawLine({toPlot(link.from), toPlot(link.to)});
+    }
+    painter.setClipping(false);
 }
 
 }  // namespace instruments

@@ -174,7 +174,7 @@ TEST(ChartStore, MemoryPerPointIsAFloatForFullChannelsAndAFloatAndOffsetForSpars
     }
     const double perDensePoint = (dense.bytesHeld() - kRows * 8.0) / (16.0 * kRows);
     const double perSparsePoint = (sparse.bytesHeld() - kRows * 8.0) / kRows;
-    EXPECT_LT(perDensePoint, 4.4);
+    EXPECT_LT(perDensePoint, 4.6);
     EXPECT_LT(perSparsePoint, 8.6);
 }
 
@@ -263,4 +263,52 @@ TEST(ChartStore, RowSearchByX)
     EXPECT_EQ(s.upperRowForX(2.0), 3);
     EXPECT_EQ(s.lowerRowForX(0.0), 0);
     EXPECT_EQ(s.upperRowForX(9.0), 4);
+}
+
+TEST(ChartStore, RowSearchWithinARangeAgreesWithThePlainOne)
+{
+    // Rising X with runs of equal values, a jump, and uneven steps.
+    ChartStore s;
+    s.addChannel();
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> step(0, 3);
+    double x = 100;
+    for (int i = 0; i < 20000; ++i) {
+        x += i == 12000 ? 5000 : step(rng) * 0.25;
+        addRow(s, x, {{0, 0}});
+    }
+    std::uniform_real_distribution<double> pick(90, x + 10);
+    std::uniform_int_distribution<std::int64_t> row(0, 20000);
+    for (int k = 0; k < 2000; ++k) {
+        const double at = std::round(pick(rng) * 4) / 4;
+        std::int64_t from = row(rng), to = row(rng);
+        if (from > to)
+            std::swap(from, to);
+        const std::int64_t plain = std::clamp(s.lowerRowForX(at), from, to);
+        ASSERT_EQ(s.lowerRowForX(at, from, to), plain) << at << " in " << from << ".." << to;
+    }
+}
+
+TEST(ChartStore, PointSearchFromAPointAgreesWithThePlainOne)
+{
+    ChartStore s;
+    s.addChannel();
+    std::mt19937 rng(5);
+    std::bernoulli_distribution takes(0.3);
+    for (int i = 0; i < 30000; ++i) {
+        s.setX(i);
+        if (takes(rng) || (i > 9000 && i < 9100))
+            s.addPoint(0, i);
+    }
+    const std::int64_t first = s.firstPoint(0), end = s.endPoint(0);
+    std::int64_t from = first;
+    for (std::int64_t r = 0; r <= 30000; r += 37) {
+        const std::int64_t exact = s.lowerPoint(0, r);
+        ASSERT_EQ(s.lowerPointFrom(0, r, from), exact) << r;
+        // To the block: at most 31 points early, never before `from`.
+        const std::int64_t block = s.lowerPointFrom(0, r, from, true);
+        ASSERT_LE(block, exact);
+        ASSERT_GE(block, std::max(from, exact - 31));
+        from = std::max(from, std::min(exact, end));
+    }
 }

@@ -8,6 +8,7 @@
 
 using instruments::ChartStore;
 using instruments::ChartWindow;
+using instruments::ChannelTrace;
 using instruments::TraceVertex;
 
 TEST(ChartTrace, FewPointsAreDrawnExactlyWithTheirNeighboursOutside)
@@ -20,9 +21,11 @@ TEST(ChartTrace, FewPointsAreDrawnExactlyWithTheirNeighboursOutside)
     }
     // Window 2..6 over 100 columns: points 2..6 inside, 1 and 7 carry the line out.
     ChartWindow w(s, 2.0, 6.0, 100);
-    std::vector<TraceVertex> out;
-    w.trace(0, out);
+    ChannelTrace trace;
+    w.trace(0, trace);
+    const auto& out = trace.points;
     ASSERT_EQ(out.size(), 7u);
+    EXPECT_TRUE(trace.strokes.empty());
     EXPECT_DOUBLE_EQ(out.front().x, -25.0);
     EXPECT_EQ(out.front().y, 10.0f);
     EXPECT_DOUBLE_EQ(out[1].x, 0.0);
@@ -37,7 +40,7 @@ TEST(ChartTrace, NothingForAnEmptyChannelOrAWindowThatIsNone)
     s.addChannel();
     s.setX(1);
     s.addPoint(0, 1);
-    std::vector<TraceVertex> out;
+    ChannelTrace out;
     ChartWindow(s, 0, 2, 100).trace(1, out);
     EXPECT_TRUE(out.empty());
     ChartWindow(s, 0, 2, 100).trace(7, out);
@@ -48,10 +51,9 @@ TEST(ChartTrace, NothingForAnEmptyChannelOrAWindowThatIsNone)
     }
 }
 
-// Many points: the trace has at most four vertices a column, whatever the
-// number of points, and each point's value is covered by the vertical
-// stroke of its own column or a neighbour (a column boundary moves by less
-// than one column).
+// Many points: at most one stroke a column, whatever the number of points,
+// and each point's value is covered by the stroke of its own column or a
+// neighbour (a column boundary moves by less than one column).
 class ChartTraceColumns : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
@@ -75,18 +77,17 @@ TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
     }
     const double x0 = xs[20000], x1 = xs[kRows - 1000];
     ChartWindow w(s, x0, x1, kColumns);
-    std::vector<TraceVertex> out;
-    w.trace(0, out);
-    ASSERT_LE(out.size(), 4u * kColumns + 2);
+    ChannelTrace trace;
+    w.trace(0, trace);
+    ASSERT_TRUE(trace.points.empty());
+    ASSERT_LE(trace.strokes.size(), static_cast<std::size_t>(kColumns));
+    ASSERT_LE(trace.links.size(), static_cast<std::size_t>(kColumns) + 1);
 
-    // Drawn vertical extent per column.
     std::vector<float> lo(kColumns + 1, INFINITY), hi(kColumns + 1, -INFINITY);
-    for (const auto& v : out) {
-        if (v.x < 0 || v.x >= kColumns)
-            continue;
-        const int c = static_cast<int>(v.x);
-        lo[c] = std::min(lo[c], v.y);
-        hi[c] = std::max(hi[c], v.y);
+    for (const auto& k : trace.strokes) {
+        ASSERT_TRUE(k.column >= 0 && k.column < kColumns);
+        lo[k.column] = k.lo;
+        hi[k.column] = k.hi;
     }
     int uncovered = 0;
     for (std::int64_t p = s.lowerPoint(0, w.firstRow()); p < s.lowerPoint(0, w.endRow()); ++p) {
@@ -111,9 +112,42 @@ TEST(ChartTrace, AFarAwayNeighbourIsKeptForTheLineToTheEdge)
     s.addPoint(0, 5);
     s.setX(45000.0);
     s.addPoint(0, 7);
-    std::vector<TraceVertex> out;
-    ChartWindow(s, 44999.9, 45000.0, 1000).trace(0, out);
+    ChannelTrace trace;
+    ChartWindow(s, 44999.9, 45000.0, 1000).trace(0, trace);
+    const auto& out = trace.points;
     ASSERT_EQ(out.size(), 2u);
     EXPECT_LT(out[0].x, -1e6);
     EXPECT_DOUBLE_EQ(out[1].x, 1000.0);
 }
+
+TEST(ChartTrace, StrokesTakeInTheStepFromTheColumnBeforeAndLinksCrossEmptyColumns)
+{
+    // 40 columns over X 0..40; 10 points in each of columns 0..9, none in
+    // 10..29, 10 points in each of 30..39.
+    ChartStore s;
+    s.addChannel();
+    for (int c = 0; c < 40; ++c) {
+        if (c >= 10 && c < 30)
+            continue;
+        for (int i = 0; i < 10; ++i) {
+            s.setX(c + i / 10.0);
+            s.addPoint(0, c < 10 ? 100 + c : 200 + c);
+        }
+    }
+    ChannelTrace trace;
+    ChartWindow(s, 0, 40, 40).trace(0, trace);
+    ASSERT_EQ(trace.strokes.size(), 20u);
+    EXPECT_EQ(trace.strokes[0].lo, 100.0f);  // nothing before it to reach back to
+    EXPECT_EQ(trace.strokes[0].hi, 100.0f);
+    // Column 1 holds 101 only, and reaches back to column 0's last value 100.
+    EXPECT_EQ(trace.strokes[1].column, 1);
+    EXPECT_EQ(trace.strokes[1].lo, 100.0f);
+    EXPECT_EQ(trace.strokes[1].hi, 101.0f);
+    ASSERT_EQ(trace.links.size(), 1u);
+    EXPECT_DOUBLE_EQ(trace.links[0].from.x, 9.5);
+    EXPECT_EQ(trace.links[0].from.y, 109.0f);
+    EXPECT_DOUBLE_EQ(trace.links[0].to.x, 30.5);
+    EXPECT_EQ(trace.links[0].to.y, 230.0f);
+    EXPECT_EQ(trace.strokes[10].lo, 230.0f);  // no fold across the gap
+}
+

@@ -1,0 +1,261 @@
+// Strip chart budgets: memory of a day of logging history, repaint of a
+// 1900 x 400 chart at that history and at 22,000,000 data indexes of a
+// replayed file, and the points of one display tick. Each benchmark checks
+// its result (stored values, drawn pixels) and fails when over its budget.
+
+#include "instruments/strip_chart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+using instruments::iStripChartX;
+
+namespace {
+
+constexpr int kLogChannels = 96;
+constexpr int kDayRows = 345'600;  // one day at 4 points a second
+constexpr int kFileRows = 22'000'000;
+constexpr int kFileSensors = 16;
+constexpr int kFileValues = 7;
+constexpr double kStoreBudgetBytes = 170e6;
+constexpr double kRepaintBudgetMs = 20.0;
+constexpr double kTickBudgetUs = 20.0;
+const QSize kChartSize(1900, 400);
+constexpr instruments::Color kMarker = 0x0000FF;  // the last channel: red, flat at 75
+
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4096.0;
+}
+
+// A sensor-like value: a slow wave with noise, in tenths.
+double sample(int channel, std::int64_t row)
+{
+    const double wave = 40 + 30 * std::sin(row / 5000.0 + channel);
+    return std::round((wave + static_cast<double>((row * 7919 + channel * 104729) % 97) / 10.0) * 10) / 10;
+}
+
+struct DayChart {
+    iStripChartX chart;
+    double storeBytes = 0;
+    double rssGrowth = 0;
+    double fillSeconds = 0;
+};
+
+struct FileChart {
+    iStripChartX chart;
+    double fillSeconds = 0;
+};
+
+const instruments::Color kColors[8] = {0xFF0000, 0x00FF00, 0x00FFFF, 0x4080FF, 0x008080, 0x800080, 0x000000, 0xFFFF00};
+
+// Channels drawn last lie on top: the marker is the last one.
+void addChannels(iStripChartX& chart, int count)
+{
+    chart.RemoveAllChannels();
+    chart.ClearAllData();
+    for (int c = 0; c < count; ++c)
+        chart.AddChannel(QString("Value %1").arg(c), c + 1 == count ? kMarker : kColors[c % 8],
+                         c + 1 == count ? 0 : c % 5, c % 6 == 0 ? 2 : 1);
+}
+
+// Logging mode: 96 channels, a point each at every tick, a day of history
+// plus some, so that the oldest rows are being dropped as in a long run.
+DayChart& dayChart()
+{
+    static std::unique_ptr<DayChart> day = [] {
+        auto d = std::make_unique<DayChart>();
+        const double rssBefore = residentBytes();
+        const auto t0 = std::chrono::steady_clock::now();
+        addChannels(d->chart, kLogChannels);
+        d->chart.SetHistoryLength(kDayRows);
+        d->chart.SetYAxisRange(0, 150);
+        d->chart.SetXAxisSpan(1.0);  // the whole day in view
+        for (std::int64_t r = 0; r < kDayRows + 20'000; ++r) {
+            d->chart.BeginUpdate();
+            d->chart.SetX(45096.0 + r / (4.0 * 86400));
+            for (int c = 0; c + 1 < kLogChannels; ++c)
+                d->chart.AddPoint(c, -1, sample(c, r));
+            d->chart.AddPoint(kLogChannels - 1, -1, 75.0);
+            d->chart.EndUpdate();
+        }
+        d->fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        d->storeBytes = static_cast<double>(d->chart.store().bytesHeld());
+        d->rssGrowth = residentBytes() - rssBefore;
+        return d;
+    }();
+    return *day;
+}
+
+// File mode: 16 sensors x 7 values, each data index feeding one sensor's
+// channels, as the replay adds a line; 22,000,000 data indexes.
+FileChart& fileChart()
+{
+    static std::unique_ptr<FileChart> file = [] {
+        auto f = std::make_unique<FileChart>();
+        const auto t0 = std::chrono::steady_clock::now();
+        addChannels(f->chart, kFileSensors * kFileValues);
+        f->chart.SetDataCapacity(kFileRows);
+        f->chart.SetYAxisRange(0, 150);
+        const double step = 1.0 / (16 * 86400.0);  // 16 lines a second
+        f->chart.SetXAxisSpan(kFileRows * step);
+        for (std::int64_t r = 0; r < kFileRows; ++r) {
+            const int sensor = static_cast<int>(r % kFileSensors);
+            f->chart.BeginUpdate();
+            f->chart.SetX(8571.0 + r * step);
+            for (int k = 0; k < kFileValues; ++k) {
+                const int channel = sensor * kFileValues + k;
+                const bool marker = channel + 1 == kFileSensors * kFileValues;
+                f->chart.AddPoint(channel, -1, marker ? 75.0 : std::round(sample(channel, r)));
+            }
+            f->chart.EndUpdate();
+        }
+        f->fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return f;
+    }();
+    return *file;
+}
+
+// The marker channel (flat at 75 of 0..150) must show across the picture,
+// near its middle row (the scales take a few pixels more below than above).
+bool markerDrawn(const QImage& image)
+{
+    const int y = image.height() / 2;
+    int columns = 0, hits = 0;
+    for (int x = 200; x < image.width() - 40; x += 100, ++columns) {
+        for (int dy = -12; dy <= 12; ++dy) {
+            if (instruments::fromQColor(image.pixelColor(x, y + dy)) == kMarker) {
+                ++hits;
+                break;
+            }
+        }
+    }
+    return hits == columns;
+}
+
+// Draws the chart into an image as a repaint does; keeps the last picture
+// beside the benchmark for the eye.
+void repaint(benchmark::State& state, iStripChartX& chart, const QString& pngName)
+{
+    QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter warmUp(&image);  // first use of fonts and caches, untimed
+        chart.drawChart(warmUp, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+    }
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        chart.drawChart(painter, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+        painter.end();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const double meanMs = totalMs / static_cast<double>(state.iterations());
+    state.counters["mean_ms"] = meanMs;
+    std::fprintf(stderr, "%s: %.2f ms a repaint over %lld runs\n", qPrintable(pngName), meanMs,
+                 static_cast<long long>(state.iterations()));
+    if (!markerDrawn(image))
+        state.SkipWithError("the marker channel is missing from the picture");
+    else if (meanMs > kRepaintBudgetMs)
+        state.SkipWithError("repaint over its 20 ms budget");
+    image.save(pngName);
+}
+
+void BM_RepaintDayOfLogging(benchmark::State& state)
+{
+    DayChart& d = dayChart();
+    state.counters["points"] = static_cast<double>(d.chart.dataCount()) * kLogChannels;
+    state.counters["store_MB"] = d.storeBytes / 1e6;
+    state.counters["rss_growth_MB"] = d.rssGrowth / 1e6;
+    state.counters["fill_s"] = d.fillSeconds;
+    std::fprintf(stderr, "day of logging: store %.1f MB, RSS growth %.1f MB, filled in %.1f s\n", d.storeBytes / 1e6,
+                 d.rssGrowth / 1e6, d.fillSeconds);
+    if (d.chart.dataCount() != kDayRows || d.chart.ChannelValueAt(5, kDayRows - 1) != sample(5, kDayRows + 19'999)) {
+        state.SkipWithError("the day's history does not hold what was added");
+        return;
+    }
+    if (d.storeBytes > kStoreBudgetBytes || d.rssGrowth > kStoreBudgetBytes) {
+        state.SkipWithError("the day's history is over its 170 MB budget");
+        return;
+    }
+    repaint(state, d.chart, "bench_chart_day.png");
+}
+
+void BM_RepaintReplayedFile(benchmark::State& state)
+{
+    FileChart& f = fileChart();
+    state.counters["data_indexes"] = f.chart.dataCount();
+    state.counters["store_MB"] = static_cast<double>(f.chart.store().bytesHeld()) / 1e6;
+    state.counters["fill_s"] = f.fillSeconds;
+    std::fprintf(stderr, "replayed file: store %.1f MB, filled in %.1f s\n",
+                 static_cast<double>(f.chart.store().bytesHeld()) / 1e6, f.fillSeconds);
+    const int last = kFileRows - 1;
+    if (f.chart.dataCount() != kFileRows ||
+        f.chart.ChannelValueAt(15 * kFileValues + 3, last) != std::round(sample(15 * kFileValues + 3, last))) {
+        state.SkipWithError("the file's points are not what was added");
+        return;
+    }
+    repaint(state, f.chart, "bench_chart_file.png");
+}
+
+// One display tick on a full day's history: the present time, then 96 points
+// in one bracket (the oldest data index goes as the new one comes).
+void BM_AddPointTick(benchmark::State& state)
+{
+    DayChart& d = dayChart();
+    iStripChartX& chart = d.chart;
+    double value = 0;
+    chart.SetXNow();  // the first reading of the clock loads the time zone, untimed
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        chart.BeginUpdate();
+        chart.SetXNow();
+        for (int c = 0; c < kLogChannels; ++c)
+            chart.AddPoint(c, -1, value + c);
+        chart.EndUpdate();
+        value += 0.1;
+    }
+    const double meanUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+                          static_cast<double>(state.iterations());
+    state.counters["mean_us"] = meanUs;
+    std::fprintf(stderr, "tick of 96 points: %.2f us\n", meanUs);
+    const int newest = chart.dataCount() - 1;
+    const double lastAdded = value - 0.1 + 95;
+    if (chart.dataCount() != kDayRows || std::abs(chart.ChannelValueAt(95, newest) - lastAdded) > 1e-3 * std::abs(lastAdded))
+        state.SkipWithError("the tick's points are not the newest data index");
+    else if (meanUs > kTickBudgetUs)
+        state.SkipWithError("a tick over its 20 us budget");
+}
+
+}  // namespace
+
+// Fixed counts: one run each, so that the budget is checked on a mean over
+// many repaints and ticks (a tick that starts new chunks costs more).
+BENCHMARK(BM_RepaintDayOfLogging)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RepaintReplayedFile)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_AddPointTick)->Unit(benchmark::kMicrosecond)->Iterations(50'000);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

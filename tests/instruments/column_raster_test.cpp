@@ -1,0 +1,128 @@
+#include "instruments/column_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace instruments;
+
+namespace {
+
+// A 10 x 8 canvas whose writable part is columns 2..7, rows 1..6.
+struct Canvas {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(80, 0);
+    PixelCanvas view{pixels.data(), 10, 2, 1, 8, 7};
+
+    std::string row(int y) const
+    {
+        std::string s;
+        for (int x = 0; x < 10; ++x)
+            s += pixels[y * 10 + x] ? '#' : '.';
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(ColumnRaster, AStrokeFillsItsRowsAndColumnsInsideTheClip)
+{
+    Canvas c;
+    ColumnCompositor k;
+    k.begin(c.view);
+    k.addLayer({{3, 4, 2}, {7, 0, 100}}, 2, 1);  // rows either way round; the second cut to column 7, rows 1..6
+    k.fill();
+    EXPECT_EQ(c.row(0), "..........");
+    EXPECT_EQ(c.row(1), ".......#..");
+    EXPECT_EQ(c.row(2), "...##..#..");
+    EXPECT_EQ(c.row(4), "...##..#..");
+    EXPECT_EQ(c.row(5), ".......#..");
+    EXPECT_EQ(c.row(6), ".......#..");
+    EXPECT_EQ(c.row(7), "..........");
+}
+
+TEST(ColumnRaster, ALaterLayerLiesOnTopAndEachPixelIsWrittenOnce)
+{
+    Canvas c;
+    ColumnCompositor k;
+    k.begin(c.view);
+    k.addLayer({{2, 1, 6}, {3, 1, 6}, {4, 1, 6}}, 1, 1);
+    k.addLayer({{3, 3, 4}}, 2, 2);
+    k.fill();
+    auto at = [&](int x, int y) { return c.pixels[y * 10 + x]; };
+    EXPECT_EQ(at(2, 3), 1u);
+    EXPECT_EQ(at(3, 3), 2u);
+    EXPECT_EQ(at(4, 4), 2u);
+    EXPECT_EQ(at(3, 2), 1u);
+    EXPECT_EQ(at(5, 3), 0u);
+}
+
+TEST(ColumnRaster, ANewPictureStartsWithoutTheLayersOfTheLast)
+{
+    Canvas first, second;
+    ColumnCompositor k;
+    k.begin(first.view);
+    k.addLayer({{2, 1, 6}}, 1, 1);
+    k.fill();
+    k.begin(second.view);
+    k.addLayer({{5, 2, 2}}, 1, 3);
+    k.fill();
+    EXPECT_EQ(second.row(1), "..........");
+    EXPECT_EQ(second.row(2), ".....#....");
+}
+
+TEST(ColumnRaster, TallCanvasesSpanSeveralMaskWords)
+{
+    std::vector<std::uint32_t> pixels(3 * 200, 0);
+    PixelCanvas view{pixels.data(), 3, 0, 0, 3, 200};
+    ColumnCompositor k;
+    k.begin(view);
+    k.addLayer({{1, 10, 190}}, 1, 7);
+    k.addLayer({{1, 60, 70}, {1, 128, 128}}, 1, 9);  // x rising is the rule, equal x allowed
+    k.fill();
+    int sevens = 0, nines = 0;
+    for (int y = 0; y < 200; ++y) {
+        sevens += pixels[y * 3 + 1] == 7;
+        nines += pixels[y * 3 + 1] == 9;
+    }
+    EXPECT_EQ(nines, 12);
+    EXPECT_EQ(sevens, 181 - 12);
+    EXPECT_EQ(pixels[63 * 3 + 1], 9u);
+    EXPECT_EQ(pixels[64 * 3 + 1], 9u);
+}
+
+TEST(ColumnRaster, RowsFarOffTheScaleStayFinite)
+{
+    EXPECT_EQ(ColumnCompositor::rowOf(4.4), 4);
+    EXPECT_EQ(ColumnCompositor::rowOf(4.5), 5);
+    EXPECT_EQ(ColumnCompositor::rowOf(-1e30), -1000000);
+    EXPECT_EQ(ColumnCompositor::rowOf(1e30), 1000000);
+    EXPECT_EQ(ColumnCompositor::rowOf(NAN), 0);
+    Canvas c;
+    ColumnCompositor k;
+    k.begin(c.view);
+    k.addLayer({{4, ColumnCompositor::rowOf(-1e30), ColumnCompositor::rowOf(1e30)}, {5, 50, 60}, {0, 2, 3}, {-5, 2, 3}}, 1, 1);
+    k.fill();
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(c.row(y), y >= 1 && y <= 6 ? "....#....." : "..........") << y;
+}
+
+TEST(ColumnRaster, DashPatternsAlongTheColumns)
+{
+    auto pattern = [](int style, int width) {
+        std::string s;
+        for (int x = 0; x < 12; ++x)
+            s += DashPattern(style, width).on(x) ? '#' : '.';
+        return s;
+    };
+    EXPECT_EQ(pattern(0, 1), "############");
+    EXPECT_EQ(pattern(1, 1), "####..####..");
+    EXPECT_EQ(pattern(2, 1), "#..#..#..#..");
+    EXPECT_EQ(pattern(3, 1), "####..#..###");
+    EXPECT_EQ(pattern(4, 1), "####..#..#..");
+    EXPECT_EQ(pattern(1, 2), "########....");
+    EXPECT_EQ(pattern(9, 1), "############");
+    EXPECT_FALSE(DashPattern(1, 1).on(-2));  // left of the area the pattern goes on
+    EXPECT_TRUE(DashPattern(1, 1).on(-6));
+}
