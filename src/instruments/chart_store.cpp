@@ -253,8 +253,12 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
         }
     }
     const std::int64_t at = ch.endPoint - ch.firstChunkPoint;
-    if (at / kChunk == static_cast<std::int64_t>(ch.chunks.size()))
+    if (at / kChunk == static_cast<std::int64_t>(ch.chunks.size())) {
+        // Grown by an eighth, not doubled: a day's history stays near its size.
+        if (ch.chunks.size() == ch.chunks.capacity())
+            ch.chunks.reserve(ch.chunks.size() + std::max<std::size_t>(8, ch.chunks.size() / 8));
         ch.chunks.emplace_back();
+    }
     ch.chunks[at / kChunk].add(row, value);
     ++ch.endPoint;
     ch.lastRow = row;

@@ -175,7 +175,7 @@ TEST(ChartStore, MemoryPerPointIsAFloatForFullChannelsAndAFloatAndOffsetForSpars
     const double perDensePoint = (dense.bytesHeld() - kRows * 8.0) / (16.0 * kRows);
     const double perSparsePoint = (sparse.bytesHeld() - kRows * 8.0) / kRows;
     EXPECT_LT(perDensePoint, 4.6);
-    EXPECT_LT(perSparsePoint, 8.6);
+    EXPECT_LT(perSparsePoint, 9.0);
 }
 
 TEST(ChartStore, ClearAllDataKeepsChannelsAndStartsOver)

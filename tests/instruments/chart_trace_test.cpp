@@ -151,3 +151,23 @@ TEST(ChartTrace, StrokesTakeInTheStepFromTheColumnBeforeAndLinksCrossEmptyColumn
     EXPECT_EQ(trace.strokes[10].lo, 230.0f);  // no fold across the gap
 }
 
+
+TEST(ChartTrace, AClockSetBackKeepsTheTraceInItsColumns)
+{
+    // X rises, falls back an hour (the clock was set back), and rises again.
+    ChartStore s;
+    s.addChannel();
+    for (int i = 0; i < 40000; ++i) {
+        s.setX(i < 20000 ? i : i - 3600);
+        s.addPoint(0, i % 100);
+    }
+    for (int columns : {10, 400, 100000}) {
+        ChannelTrace trace;
+        ChartWindow(s, 0, 40000, columns).trace(0, trace);
+        EXPECT_FALSE(trace.empty());
+        for (const auto& k : trace.strokes) {
+            ASSERT_TRUE(k.column >= 0 && k.column < columns);
+            ASSERT_TRUE(k.lo >= 0 && k.hi <= 99);
+        }
+    }
+}

@@ -111,6 +111,23 @@ TEST(StripChartPrint, APdfPageHoldsTheCommentLinesOnceAndTheChartAsVectors)
     }
 }
 
+TEST(StripChartPrint, TheMarginsPlaceTheCommentLines)
+{
+    testsupport::TempFolder dir;
+    iStripChartX chart;
+    fill(chart);
+    const auto pdf = dir / "margins.pdf";
+    ASSERT_TRUE(printWithHeader(chart, pdf));  // left 0.5 inch, top 2 inches
+    const QString words = popplerOutput("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const QRegularExpression ravo("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>RAVO<");
+    const auto m = ravo.match(words);
+    ASSERT_TRUE(m.hasMatch()) << words.toStdString();
+    // In points (72 an inch) from the page's top left; the second line.
+    EXPECT_NEAR(m.captured(1).toDouble(), 36.0, 3.0);
+    EXPECT_GT(m.captured(2).toDouble(), 144.0);
+    EXPECT_LT(m.captured(2).toDouble(), 144.0 + 2 * 20.0);
+}
+
 TEST(StripChartPrint, AnEmptyChartPrintsItsScales)
 {
     testsupport::TempFolder dir;
