@@ -5,6 +5,7 @@
 #include "instruments/linear_gauge.h"
 #include "instruments/plot.h"
 
+#include "paint_counter.h"
 #include "support/modal_watcher_gui.h"
 
 #include <QApplication>
@@ -14,23 +15,6 @@
 #include <cmath>
 
 using namespace instruments;
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(o, e);
-    }
-};
-
-}  // namespace
 
 TEST(LinearGauge, KeepsItsScaleColoursAndPosition)
 {

@@ -1,5 +1,6 @@
 #include "instruments/strip_chart.h"
 
+#include "paint_counter.h"
 #include "support/modal_watcher_gui.h"
 
 #include <QApplication>
@@ -48,18 +49,6 @@ struct ChartFixture {
     }
 };
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(o, e);
-    }
-};
 
 }  // namespace
 
