@@ -266,7 +266,7 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
 
 void ChartStore::resetPoints(Channel& ch)
 {
-    ch.chunks.clear();
+    std::vector<Chunk>().swap(ch.chunks);  // gives the memory back, not just the chunks
     // Point numbers go on from a chunk boundary, so every chunk fills from slot 0.
     const std::int64_t next = (ch.endPoint + kChunk - 1) / kChunk * kChunk;
     ch.firstChunkPoint = ch.firstPoint = ch.endPoint = next;

@@ -52,8 +52,9 @@ public:
     void RemoveAllChannels();
     void ClearAllData();  // every point goes; channels, scales and options stay
     // Line style 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot (any
-    // other is drawn solid); width 1 or 2 pixels (others taken into 1..2). Gives the
-    // channel's number: 0, 1, ... in creation order after RemoveAllChannels.
+    // other is drawn solid); width 1 or 2 pixels (others taken into 1..2).
+    // Gives the channel's number: 0, 1, ... in creation order after
+    // RemoveAllChannels.
     int AddChannel(const QString& name, Color color, int lineStyle, int lineWidth);
     void SetChannelVisible(int channel, bool visible);  // a hidden channel keeps taking points
 
@@ -67,8 +68,8 @@ public:
     // --- points ---
     void SetXNow();             // the clock's present time, as days
     void SetX(double x);        // days
-    // Appends the value to the channel at the current X. The second argument
-    // is the point index of the original kit, always -1 here, and not used.
+    // Appends the value to the channel at the current X. The second argument,
+    // a point index, is always passed as -1 and not used.
     // The first point after SetX/SetXNow opens a new data index; a second point
     // for a channel in the same data index opens the next one at the same X.
     void AddPoint(int channel, int pointIndex, double value);
