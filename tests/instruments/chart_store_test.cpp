@@ -184,7 +184,9 @@ TEST(ChartStore, ClearAllDataKeepsChannelsAndStartsOver)
     s.addChannel();
     for (int i = 0; i < 5000; ++i)
         addRow(s, i, {{0, i}});
+    const std::size_t filled = s.bytesHeld();
     s.clearAllData();
+    EXPECT_LT(s.bytesHeld(), filled / 10);  // the memory goes back, not only the points
     EXPECT_EQ(s.channelCount(), 1);
     EXPECT_EQ(s.rowCount(), 0);
     EXPECT_EQ(s.firstPoint(0), s.endPoint(0));
