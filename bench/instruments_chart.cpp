@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using instruments::iStripChartX;
@@ -100,32 +101,34 @@ DayChart& dayChart()
 }
 
 // File mode: 16 sensors x 7 values, each data index feeding one sensor's
-// channels, as the replay adds a line; 22,000,000 data indexes.
-FileChart& fileChart()
+// channels, as the replay adds a line; built once per size.
+FileChart& fileChart(int rows)
 {
-    static std::unique_ptr<FileChart> file = [] {
-        auto f = std::make_unique<FileChart>();
-        const auto t0 = std::chrono::steady_clock::now();
-        addChannels(f->chart, kFileSensors * kFileValues);
-        f->chart.SetDataCapacity(kFileRows);
-        f->chart.SetYAxisRange(0, 150);
-        const double step = 1.0 / (16 * 86400.0);  // 16 lines a second
-        f->chart.SetXAxisSpan(kFileRows * step);
-        for (std::int64_t r = 0; r < kFileRows; ++r) {
-            const int sensor = static_cast<int>(r % kFileSensors);
-            f->chart.BeginUpdate();
-            f->chart.SetX(8571.0 + r * step);
-            for (int k = 0; k < kFileValues; ++k) {
-                const int channel = sensor * kFileValues + k;
-                const bool marker = channel + 1 == kFileSensors * kFileValues;
-                f->chart.AddPoint(channel, -1, marker ? 75.0 : std::round(sample(channel, r)));
-            }
-            f->chart.EndUpdate();
+    static std::map<int, std::unique_ptr<FileChart>> files;
+    std::unique_ptr<FileChart>& file = files[rows];
+    if (file)
+        return *file;
+    file = std::make_unique<FileChart>();
+    FileChart* f = file.get();
+    const auto t0 = std::chrono::steady_clock::now();
+    addChannels(f->chart, kFileSensors * kFileValues);
+    f->chart.SetDataCapacity(kFileRows);
+    f->chart.SetYAxisRange(0, 150);
+    const double step = 1.0 / (16 * 86400.0);  // 16 lines a second
+    f->chart.SetXAxisSpan(rows * step);
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const int sensor = static_cast<int>(r % kFileSensors);
+        f->chart.BeginUpdate();
+        f->chart.SetX(8571.0 + r * step);
+        for (int k = 0; k < kFileValues; ++k) {
+            const int channel = sensor * kFileValues + k;
+            const bool marker = channel + 1 == kFileSensors * kFileValues;
+            f->chart.AddPoint(channel, -1, marker ? 75.0 : std::round(sample(channel, r)));
         }
-        f->fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return f;
-    }();
-    return *file;
+        f->chart.EndUpdate();
+    }
+    f->fillSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return *f;
 }
 
 // The marker channel (flat at 75 of 0..150) must show across the picture,
@@ -146,7 +149,7 @@ bool markerDrawn(const QImage& image)
 }
 
 // Draws the chart into an image as a repaint does; keeps the last picture
-// beside the benchmark for the eye.
+// beside the benchmark program, for the eye.
 void repaint(benchmark::State& state, iStripChartX& chart, const QString& pngName)
 {
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
@@ -171,7 +174,7 @@ void repaint(benchmark::State& state, iStripChartX& chart, const QString& pngNam
         state.SkipWithError("the marker channel is missing from the picture");
     else if (meanMs > kRepaintBudgetMs)
         state.SkipWithError("repaint over its 20 ms budget");
-    image.save(pngName);
+    image.save(QCoreApplication::applicationDirPath() + "/" + pngName);
 }
 
 void BM_RepaintDayOfLogging(benchmark::State& state)
@@ -194,21 +197,26 @@ void BM_RepaintDayOfLogging(benchmark::State& state)
     repaint(state, d.chart, "bench_chart_day.png");
 }
 
+// A replayed file of range(0) data indexes, the whole file in view: the
+// same channels at 345,600 and at 22,000,000 data indexes show that a
+// repaint does not grow with the points.
 void BM_RepaintReplayedFile(benchmark::State& state)
 {
-    FileChart& f = fileChart();
+    const int rows = static_cast<int>(state.range(0));
+    FileChart& f = fileChart(rows);
     state.counters["data_indexes"] = f.chart.dataCount();
     state.counters["store_MB"] = static_cast<double>(f.chart.store().bytesHeld()) / 1e6;
     state.counters["fill_s"] = f.fillSeconds;
-    std::fprintf(stderr, "replayed file: store %.1f MB, filled in %.1f s\n",
+    std::fprintf(stderr, "replayed file of %d data indexes: store %.1f MB, filled in %.1f s\n", rows,
                  static_cast<double>(f.chart.store().bytesHeld()) / 1e6, f.fillSeconds);
-    const int last = kFileRows - 1;
-    if (f.chart.dataCount() != kFileRows ||
-        f.chart.ChannelValueAt(15 * kFileValues + 3, last) != std::round(sample(15 * kFileValues + 3, last))) {
+    const int last = rows - 1;
+    if (f.chart.dataCount() != rows ||
+        f.chart.ChannelValueAt(15 * kFileValues + 3, last) != std::round(sample(15 * kFileValues + 3, last)) ||
+        f.chart.ChannelValueAt(2, last) != std::round(sample(2, last - 15))) {  // held since sensor 1's line
         state.SkipWithError("the file's points are not what was added");
         return;
     }
-    repaint(state, f.chart, "bench_chart_file.png");
+    repaint(state, f.chart, QString("bench_chart_file_%1.png").arg(rows));
 }
 
 // One display tick on a full day's history: the present time, then 96 points
@@ -245,7 +253,7 @@ void BM_AddPointTick(benchmark::State& state)
 // Fixed counts: one run each, so that the budget is checked on a mean over
 // many repaints and ticks (a tick that starts new chunks costs more).
 BENCHMARK(BM_RepaintDayOfLogging)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_RepaintReplayedFile)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RepaintReplayedFile)->Arg(kDayRows)->Arg(kFileRows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_AddPointTick)->Unit(benchmark::kMicrosecond)->Iterations(50'000);
 
 int main(int argc, char** argv)
