@@ -7,8 +7,10 @@
 // at every row costs 4 bytes a point. A channel that skips rows (file mode,
 // where a line feeds one sensor's channels) keeps a 32-bit row offset beside
 // each value. Every chunk carries min/max summaries per 32, 256, 2048 and 4096
-// points, so a min/max over any point range costs a few dozen steps, and a
-// repaint costs in proportion to the pixel width, not to the points held.
+// points (and, with row offsets, the offset of every 32nd point), kept in one
+// vector per channel apart from the values: a min/max over any point range
+// costs a few dozen steps, a repaint reads the summaries as one stream, and
+// its cost follows the pixel width, not the points held.
 //
 // A channel that gets no point at some row simply has none there: its trace
 // joins its neighbouring points, and a read-out at that row gives the value it
