@@ -156,7 +156,10 @@ void iStripChartX::drawChart(QPainter& painter, const QRectF& area, const DrawSt
         painter.restore();
         return;
     }
-    const auto [x0, x1] = visibleXRange();
+    // Plain variables, not a structured binding: lambdas capture them on every compiler.
+    const std::pair<double, double> visible = visibleXRange();
+    const double x0 = visible.first;
+    const double x1 = visible.second;
     auto mapX = [&](double x) { return plot.left() + (x - x0) / (x1 - x0) * plot.width(); };
     auto mapY = [&](double v) { return plot.bottom() - (v - yMin_) / (yMax_ - yMin_) * plot.height(); };
     const double tick = 4 * s;
