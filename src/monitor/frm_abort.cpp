@@ -2,6 +2,7 @@
 
 #include "common/qt_text.h"
 #include "common/twips.h"
+#include "monitor/twips_geometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,16 +10,6 @@
 #include <QPushButton>
 
 namespace monitor {
-
-namespace {
-
-void place(QWidget* w, double left, double top, double width, double height)
-{
-    using common::twipsToPx;
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-}  // namespace
 
 FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -34,13 +25,13 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
 
     // Created in tab order: "Continue Logging" first, so it has the focus.
     Cmdcontinue = new QPushButton("Continue Logging", this);
-    place(Cmdcontinue, 1200, 2640, 2280, 450);
+    placeTw(Cmdcontinue, 1200, 2640, 2280, 450);
     Cmdstop = new QPushButton("Stop Logging", this);
-    place(Cmdstop, 1200, 2040, 2280, 450);
+    placeTw(Cmdstop, 1200, 2040, 2280, 450);
 
     auto* label1 = new QLabel("To stop data-logging enter password :", this);
     label1->setWordWrap(true);
-    place(label1, 240, 240, 3240, 480);
+    placeTw(label1, 240, 240, 3240, 480);
 
     TextPassword = new QLineEdit(this);
     TextPassword->setEchoMode(QLineEdit::Password);
@@ -48,11 +39,11 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
     bold.setBold(true);
     TextPassword->setFont(bold);
     TextPassword->setStyleSheet("QLineEdit { background: #C0C0C0; }");
-    place(TextPassword, 240, 960, 3240, 360);
+    placeTw(TextPassword, 240, 960, 3240, 360);
 
     auto* image1 = new QLabel(this);
     image1->setPixmap(QPixmap(assetFolder + "/warning.png"));
-    place(image1, 240, 2160, 720, 720);
+    placeTw(image1, 240, 2160, 720, 720);
 
     setTabOrder(Cmdcontinue, Cmdstop);
     setTabOrder(Cmdstop, TextPassword);

@@ -2,6 +2,7 @@
 
 #include "common/twips.h"
 #include "monitor/alarm_sound.h"
+#include "monitor/twips_geometry.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -13,12 +14,6 @@
 namespace monitor {
 
 namespace {
-
-void place(QWidget* w, double left, double top, double width, double height)
-{
-    using common::twipsToPx;
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
 
 void setBackground(QWidget* w, const QColor& colour)
 {
@@ -44,18 +39,18 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
     setBackground(this, kLightGrey);
 
     auto* frame1 = new QGroupBox("Alarm", this);
-    place(frame1, 120, 60, 5625, 4065);
+    placeTw(frame1, 120, 60, 5625, 4065);
     frame2_ = new QGroupBox(frame1);
     setBackground(frame2_, Qt::white);
-    place(frame2_, 120, 240, 5385, 2760);
+    placeTw(frame2_, 120, 240, 5385, 2760);
 
     const QPixmap warning(assetFolder + "/warning.png");
     Image1 = new QLabel(frame2_);
     Image1->setPixmap(warning);
-    place(Image1, 120, 120, 600, 495);
+    placeTw(Image1, 120, 120, 600, 495);
     Image2 = new QLabel(frame2_);
     Image2->setPixmap(warning);
-    place(Image2, 5385 - 720, 120, 600, 495);
+    placeTw(Image2, 5385 - 720, 120, 600, 495);
 
     QFont big = font();
     big.setPointSize(18);
@@ -63,7 +58,7 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
     Lbl_attention = new QLabel("ATTENTION", frame2_);
     Lbl_attention->setFont(big);
     Lbl_attention->setAlignment(Qt::AlignCenter);
-    place(Lbl_attention, 840, 120, 3705, 495);
+    placeTw(Lbl_attention, 840, 120, 3705, 495);
 
     QFont arial("Arial", 18);
     arial.setBold(true);
@@ -74,8 +69,8 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
         l->setAlignment(Qt::AlignCenter);
         l->hide();
     }
-    place(Lbl_relay2, 60, 900, 5265, 600);
-    place(Lbl_relay, 60, 1560, 5265, 600);
+    placeTw(Lbl_relay2, 60, 900, 5265, 600);
+    placeTw(Lbl_relay, 60, 1560, 5265, 600);
     // Where Arial is missing a wider face stands in: shrink it until the texts fit.
     while (arial.pointSize() > 8 &&
            QFontMetrics(arial).horizontalAdvance(Lbl_relay2->text()) > Lbl_relay2->width() - 4) {
@@ -87,7 +82,7 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
         setTextColor(l, false);
 
     CmdAck = new QPushButton("confirm", frame1);
-    place(CmdAck, 1920, 3180, 1800, 600);
+    placeTw(CmdAck, 1920, 3180, 1800, 600);
     connect(CmdAck, &QPushButton::clicked, this, &FrmAlert::CmdAck_Click);
     connect(&timer_alert, &QTimer::timeout, this, &FrmAlert::timer_alert_Timer);
     Form_Load();

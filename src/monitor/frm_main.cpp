@@ -12,6 +12,7 @@
 #include "monitor/message_box.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
+#include "monitor/twips_geometry.h"
 #include "settings/password.h"
 
 #include <QAction>
@@ -54,17 +55,7 @@ void guarded(F&& step)
 
 constexpr int kMaxHistoryLength = 692000;
 
-void moveTw(QWidget* w, std::optional<double> left, std::optional<double> top)
-{
-    const int x = left ? twipsToPx(*left) : w->x();
-    const int y = top ? twipsToPx(*top) : w->y();
-    w->move(x, y);
-}
-
-void setRectTw(QWidget* w, const TwRect& r)
-{
-    w->setGeometry(twipsToPx(r.left), twipsToPx(r.top), twipsToPx(r.width), twipsToPx(r.height));
-}
+void setRectTw(QWidget* w, const TwRect& r) { placeTw(w, r.left, r.top, r.width, r.height); }
 
 }  // namespace
 

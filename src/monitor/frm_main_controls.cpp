@@ -2,6 +2,7 @@
 
 #include "common/twips.h"
 #include "monitor/chart_channels.h"
+#include "monitor/twips_geometry.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/plot.h"
@@ -27,23 +28,17 @@ namespace {
 
 using common::twipsToPx;
 
-// Design geometry in twips, as the layout is drawn.
-void place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
 QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h)
 {
     auto* lbl = new QLabel(text, parent);
-    place(lbl, l, t, w, h);
+    placeTw(lbl, l, t, w, h);
     return lbl;
 }
 
 QGroupBox* frame(QWidget* parent, const QString& caption, double l, double t, double w, double h)
 {
     auto* f = new QGroupBox(caption, parent);
-    place(f, l, t, w, h);
+    placeTw(f, l, t, w, h);
     return f;
 }
 
@@ -51,7 +46,7 @@ template <typename Lamp>
 Lamp* lamp(QWidget* parent, double l, double t, double size, std::uint32_t on, std::uint32_t off = 0)
 {
     auto* led = new Lamp(parent);
-    place(led, l, t, size, size);
+    placeTw(led, l, t, size, size);
     led->SetActiveColor(on);
     if (off != 0)
         led->SetInactiveColor(off);
@@ -67,7 +62,7 @@ constexpr double kH3 = 4815 - 450;
 void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
 {
     c.Frame3 = new QWidget(page);
-    place(c.Frame3, 120 - 60, 360 - headerTw, 18735, 4335);
+    placeTw(c.Frame3, 120 - 60, 360 - headerTw, 18735, 4335);
     QWidget* f3 = c.Frame3;
 
     for (int i = 0; i < kSensors; ++i) {
@@ -77,7 +72,7 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
         c.iLedRectangleXl[i]->SetActive(true);
 
         auto* gauge = new instruments::iLinearGaugeX(f3);
-        place(gauge, x, 300, kColumnWidth, kH3 - 2000);
+        placeTw(gauge, x, 300, kColumnWidth, kH3 - 2000);
         gauge->SetPointerColor(kDesignSensorColor[i]);
         gauge->SetSectionColor1(0xC0C0C0);
         gauge->SetPositionMin(0.0);
@@ -88,7 +83,7 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
         c.TextGauge[i]->setReadOnly(true);
         c.TextGauge[i]->setFocusPolicy(Qt::NoFocus);
         c.TextGauge[i]->setAlignment(Qt::AlignCenter);
-        place(c.TextGauge[i], x, kH3 - 1700, kColumnWidth, 285);
+        placeTw(c.TextGauge[i], x, kH3 - 1700, kColumnWidth, 285);
 
         c.lbl_rdy[i] = label(f3, "R", x, kH3 - 875, 150, 240);
         c.Lbl_opa[i] = label(f3, "O", x, kH3 - 615, 150, 240);
@@ -106,7 +101,7 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
     c.Frame6 = frame(f3, "Gauges displayed values", right, 0, 7095, 1560);
     for (int k = 1; k <= 8; ++k) {
         c.OptionDisplayGauge[k] = new QRadioButton(QStringLiteral("Value %1").arg(k), c.Frame6);
-        place(c.OptionDisplayGauge[k], 120 + ((k - 1) / 4) * 3480, 240 + ((k - 1) % 4) * 300, 3400, 285);
+        placeTw(c.OptionDisplayGauge[k], 120 + ((k - 1) / 4) * 3480, 240 + ((k - 1) % 4) * 300, 3400, 285);
     }
     c.OptionDisplayGauge[2]->setChecked(true);
 
@@ -114,18 +109,18 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
     const char* gaugeScale[] = {"", "   0 - 10", "   0 - 50", "   0 - 150"};
     for (int k = 1; k <= 3; ++k) {
         c.OptionScaleGauge[k] = new QRadioButton(gaugeScale[k], c.Frame4);
-        place(c.OptionScaleGauge[k], 120 + (k - 1) * 1440, 220, 1400, 270);
+        placeTw(c.OptionScaleGauge[k], 120 + (k - 1) * 1440, 220, 1400, 270);
     }
     c.OptionScaleGauge[3]->setChecked(true);
 
     c.Frame5 = frame(f3, "Sensors in XY graph", right, kH3 - 1370, 4440, 1300);
     for (int s = 1; s <= kSensors; ++s) {
         c.CheckShow[s] = new QCheckBox(QString::number(s), c.Frame5);
-        place(c.CheckShow[s], 90 + ((s - 1) % 8) * 540, 240 + ((s - 1) / 8) * 300, 540, 270);
+        placeTw(c.CheckShow[s], 90 + ((s - 1) % 8) * 540, 240 + ((s - 1) / 8) * 300, 540, 270);
         c.CheckShow[s]->setChecked(true);
     }
     c.CmdShowNone = new QPushButton("Show none in chart", c.Frame5);
-    place(c.CmdShowNone, 90, 860, 2400, 360);
+    placeTw(c.CmdShowNone, 90, 860, 2400, 360);
 
     const double legend = right + 4470;  // 15990
     c.Label2 = label(f3, "R = Sensor Ready", legend, kH3 - 855, 1440, 240);
@@ -146,9 +141,9 @@ void buildCotTab(FrmMainControls& c, QWidget* page, double headerTw)
     c.TabCot = page;
     const double plotTop = 120 - headerTw / 4;
     c.iPlotX_cot = new instruments::iPlotX(page);
-    place(c.iPlotX_cot, 120, plotTop, 9240, 4815 - 1000);
+    placeTw(c.iPlotX_cot, 120, plotTop, 9240, 4815 - 1000);
     c.iPlotX_diff = new instruments::iPlotX(page);
-    place(c.iPlotX_diff, 9600, plotTop, 9240, 4815 - 1000);
+    placeTw(c.iPlotX_diff, 9600, plotTop, 9240, 4815 - 1000);
 
     const double labelTop = 4815 - 400 - headerTw;
     QFont bold;
@@ -178,7 +173,7 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     const char* yScale[] = {"", "   0......10", "   0......50", "   0.....150"};
     for (int k = 1; k <= 3; ++k) {
         c.OptionScaleChart[k] = new QRadioButton(yScale[k], c.Frame8);
-        place(c.OptionScaleChart[k], 60, 200 + (k - 1) * 260, 1180, 255);
+        placeTw(c.OptionScaleChart[k], 60, 200 + (k - 1) * 260, 1180, 255);
     }
     c.OptionScaleChart[3]->setChecked(true);
 
@@ -186,7 +181,7 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     const char* xScale[] = {"", "2 Min", "1 Hour", "6 Hours"};
     for (int k = 1; k <= 3; ++k) {
         c.OptionScaleX[k] = new QRadioButton(xScale[k], c.Frame_x);
-        place(c.OptionScaleX[k], 60, 200 + (k - 1) * 260, 1180, 255);
+        placeTw(c.OptionScaleX[k], 60, 200 + (k - 1) * 260, 1180, 255);
     }
     c.OptionScaleX[1]->setChecked(true);
 
@@ -196,7 +191,7 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     double boxLeft = 90;
     for (int k = 1; k <= 8; ++k) {
         c.CheckChartDisplay[k] = new QCheckBox(QStringLiteral("Value %1").arg(k), c.Frame7);
-        place(c.CheckChartDisplay[k], boxLeft, 300, widths[k], 285);
+        placeTw(c.CheckChartDisplay[k], boxLeft, 300, widths[k], 285);
         boxLeft += widths[k];
         c.CheckChartDisplay[k]->setChecked(k != 3);
         c.CheckChartDisplay[k]->setVisible(k <= 6);
@@ -212,7 +207,7 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
 
     // The chart lies over the graph frame, in window coordinates.
     c.iStripChartX1 = new instruments::iStripChartX(central);
-    place(c.iStripChartX1, 120, 5170, 17535, 3160);
+    placeTw(c.iStripChartX1, 120, 5170, 17535, 3160);
     c.iStripChartX1->raise();
 }
 
@@ -223,29 +218,29 @@ void buildStatusFrame(FrmMainControls& c, QWidget* central, const QString& asset
     c.ImageSensor = new QLabel(c.Frame2);
     c.ImageSensor->setPixmap(QPixmap(assetFolder + "/sensor_head.png"));
     c.ImageSensor->setAlignment(Qt::AlignCenter);
-    place(c.ImageSensor, 60, 120, 960, 1000);
+    placeTw(c.ImageSensor, 60, 120, 960, 1000);
 
     c.Lbl_mode = label(c.Frame2, "Logging mode", 1080, 150, 1800, 285);
     c.cmd_zoom_xy = new QPushButton("Enlarge XY graph", c.Frame2);
-    place(c.cmd_zoom_xy, 1080, 600, 1800, 420);
+    placeTw(c.cmd_zoom_xy, 1080, 600, 1800, 420);
 
     c.FrameMessages = frame(c.Frame2, "Datamessages from evaluator", 3000, 30, 5340, 1140);
     c.TextMessages = new QPlainTextEdit(c.FrameMessages);
     c.TextMessages->setEnabled(false);
     c.TextMessages->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    place(c.TextMessages, 60, 240, 5220, 840);
+    placeTw(c.TextMessages, 60, 240, 5220, 840);
 
     c.FrameComError = frame(c.Frame2, "Error Messages COM Port", 8400, 30, 2700, 1140);
     c.FrameComError->setStyleSheet("QGroupBox { background: white; }");
     c.Txt_ComError = new QLineEdit(c.FrameComError);
     c.Txt_ComError->setEnabled(false);
-    place(c.Txt_ComError, 60, 400, 2580, 330);
+    placeTw(c.Txt_ComError, 60, 400, 2580, 330);
 
     c.Txt_event = new QPlainTextEdit(c.Frame2);
     c.Txt_event->setReadOnly(true);
     c.Txt_event->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     c.Txt_event->setLineWrapMode(QPlainTextEdit::NoWrap);
-    place(c.Txt_event, 11160, 90, 7740, 1080);
+    placeTw(c.Txt_event, 11160, 90, 7740, 1080);
 }
 
 void buildMenus(QMainWindow& w, FrmMainControls& c)
@@ -299,7 +294,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     buildMenus(window, c);
 
     c.SSTab1 = new QTabWidget(central);
-    place(c.SSTab1, 0, 80, 19005, 4815);
+    placeTw(c.SSTab1, 0, 80, 19005, 4815);
     auto* gaugePage = new QWidget;
     auto* cotPage = new QWidget;
     c.SSTab1->addTab(gaugePage, "Sensor Gauges");
@@ -315,7 +310,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     c.Image1 = new QLabel(central);
     c.Image1->setPixmap(QPixmap(assetFolder + "/logo.png"));
     c.Image1->setScaledContents(true);
-    place(c.Image1, 13680, 600, 4500, 3705);
+    placeTw(c.Image1, 13680, 600, 4500, 3705);
     c.Image1->hide();
     c.Lbl_slogan = new QLabel("Condition Monitoring Safety", central);
     QFont sloganFont = c.Lbl_slogan->font();
@@ -324,7 +319,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     c.Lbl_slogan->setFont(sloganFont);
     c.Lbl_slogan->setStyleSheet("color: #C00000");
     c.Lbl_slogan->setAlignment(Qt::AlignCenter);
-    place(c.Lbl_slogan, 13920, 4320, 4215, 495);
+    placeTw(c.Lbl_slogan, 13920, 4320, 4215, 495);
     c.Lbl_slogan->hide();
 }
 
