@@ -26,7 +26,6 @@ namespace monitor {
 
 namespace {
 
-using common::twipsToPx;
 
 QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h)
 {
