@@ -74,7 +74,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     buildFrmMainControls(*this, c_, programFolder_);
     resize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
 
-    // The default log folder is the program folder (LogDir ends in "/").
+    // File names follow the settings as they stand at each use.
     const auto logSettings = [this] { return evalink::LogSettings{config_.LogDir, config_.Installation}; };
     events_ = std::make_unique<EventLog>(clock_, files_, logState_, *this);
     control_ = std::make_unique<MeasurementControl>(clock_, files_, logState_, logSettings, *events_, *this);
@@ -84,9 +84,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     port_ = new evalink::SerialPort(programFolder_, this);
     connect(port_, &evalink::SerialPort::commEvent, this, &FrmMain::MSComm1_OnComm);
 
-    abort_ = new FrmAbort(
-        [](const std::string& typed, const std::string& stored) { return settings::checkPassword(typed, stored); },
-        programFolder_, this);
+    abort_ = new FrmAbort(&settings::checkPassword, programFolder_, this);
 
     timerDisplay_.setInterval(200);
     timerTcp_.setInterval(300);
