@@ -35,11 +35,11 @@ TEST(ChartChannels, LoggingSchemeInCreationOrder)
         for (int k = 1; k <= 6; ++k) {
             const int ch = loggingChannel(s, k);
             ASSERT_EQ(ch, (s - 1) * 6 + k - 1);
-            const ChannelSpec& spec = channels[static_cast<std::size_t>(ch)];
-            EXPECT_EQ(spec.name, channelName(s, k));
-            EXPECT_EQ(spec.color, kDesignSensorColor[static_cast<std::size_t>(s - 1)]);
-            EXPECT_EQ(spec.lineStyle, styles[k - 1]);
-            EXPECT_EQ(spec.lineWidth, widths[k - 1]);
+            const ChannelSpec& created = channels[static_cast<std::size_t>(ch)];
+            EXPECT_EQ(created.name, channelName(s, k));
+            EXPECT_EQ(created.color, kDesignSensorColor[static_cast<std::size_t>(s - 1)]);
+            EXPECT_EQ(created.lineStyle, styles[k - 1]);
+            EXPECT_EQ(created.lineWidth, widths[k - 1]);
         }
     EXPECT_EQ(channels.front().name, "Value  11");
     EXPECT_EQ(channels.back().name, "Value  166");
