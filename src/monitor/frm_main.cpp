@@ -191,9 +191,9 @@ bool FrmMain::Form_Load()
     });
     guarded([&] {
         for (int k = 1; k <= 6; ++k)
-            c_.CheckChartDisplay[k]->setText(toQt(std::string(kChartDisplayCaptions[k - 1])));
+            c_.CheckChartDisplay[k]->setText(toQt(kChartDisplayCaptions[k - 1]));
         for (int k = 1; k <= 8; ++k)
-            c_.OptionDisplayGauge[k]->setText(toQt(std::string(kGaugeOptionCaptions[k - 1])));
+            c_.OptionDisplayGauge[k]->setText(toQt(kGaugeOptionCaptions[k - 1]));
     });
     guarded([&] { cot_temp_init_apply(); });
     guarded([&] {
@@ -254,9 +254,9 @@ void FrmMain::cot_temp_init_apply()
             ch.SetChannelOption(cs.channelOption);
             ch.SetColor(cs.color);
             if (cs.titleText)
-                ch.SetTitleText(toQt(std::string(*cs.titleText)));
+                ch.SetTitleText(toQt(*cs.titleText));
         }
-        plot->SetTitleText(toQt(std::string(s.titleText)));
+        plot->SetTitleText(toQt(s.titleText));
         plot->SetInitSetting(s.initSetting);
         instruments::PlotAxis& x = plot->XAxis(0);
         x.SetMin(s.xAxis.min);
@@ -272,7 +272,7 @@ void FrmMain::cot_temp_init_apply()
         y.SetAxisFlagF(s.yAxis.axisFlagF);
         y.SetAxisFlagC(s.yAxis.axisFlagC);
         y.SetAxisFlagD(s.yAxis.axisFlagD);
-        y.SetTitle(toQt(std::string(s.yAxis.title)));
+        y.SetTitle(toQt(s.yAxis.title));
         y.SetAxisFlagE(s.yAxis.axisFlagE);
         y.SetAxisFlagA(s.yAxis.axisFlagA);
     };
@@ -399,7 +399,7 @@ std::int16_t FrmMain::showStopPrompt() { return abort_->ask(config_.Password); }
 void FrmMain::MSComm1_OnComm(int eventCode, const QByteArray& bytes)
 {
     link_->onComm(eventCode, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    c_.Txt_ComError->setText(toQt(std::string(link_->CommErrorText())));
+    c_.Txt_ComError->setText(toQt(link_->CommErrorText()));
 }
 
 void FrmMain::showTelegram(const std::string& telegram) { c_.TextMessages->setPlainText(toQt(telegram)); }
@@ -414,7 +414,7 @@ void FrmMain::showRejectCount(const std::string& text) { rejectCountText_ = toQt
 
 void FrmMain::setValueOneCaption(std::string_view caption)
 {
-    const QString text = toQt(std::string(caption));
+    const QString text = toQt(caption);
     c_.CheckChartDisplay[1]->setText(text);
     c_.OptionDisplayGauge[1]->setText(text);
 }
@@ -528,7 +528,7 @@ void FrmMain::applyLayout(const LayoutResult& r)
     if (graphEnlarged_) {
         // The chart's height was just set anew.
         graphEnlarged_ = false;
-        c_.cmd_zoom_xy->setText(toQt(std::string(kEnlargeCaption)));
+        c_.cmd_zoom_xy->setText(toQt(kEnlargeCaption));
     }
 
     // Rows of the gauge tab; Frame3's own top is in tab coordinates.
@@ -593,7 +593,7 @@ void FrmMain::cmd_zoom_xy_Click()
     chart->resize(chart->width(), chart->height() + twipsToPx(step.heightDeltaTwips));
     chart->raise();
     graphEnlarged_ = step.graphEnlarged;
-    c_.cmd_zoom_xy->setText(toQt(std::string(step.caption)));
+    c_.cmd_zoom_xy->setText(toQt(step.caption));
 }
 
 // ---------------------------------------------------------------- chart selection
@@ -604,7 +604,7 @@ void FrmMain::setCheckShow(int sensor, bool ticked) { c_.CheckShow.at(sensor)->s
 void FrmMain::enableCheckShow(int sensor) { c_.CheckShow.at(sensor)->setEnabled(true); }
 void FrmMain::SetChannelVisible(int channel, bool visible) { c_.iStripChartX1->SetChannelVisible(channel, visible); }
 std::string FrmMain::CmdShowNoneCaption() const { return fromQt(c_.CmdShowNone->text()); }
-void FrmMain::setCmdShowNoneCaption(std::string_view caption) { c_.CmdShowNone->setText(toQt(std::string(caption))); }
+void FrmMain::setCmdShowNoneCaption(std::string_view caption) { c_.CmdShowNone->setText(toQt(caption)); }
 
 // ---------------------------------------------------------------- display tick
 

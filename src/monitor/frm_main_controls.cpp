@@ -1,7 +1,9 @@
 #include "monitor/frm_main_controls.h"
 
+#include "common/qt_text.h"
 #include "common/twips.h"
 #include "monitor/chart_channels.h"
+#include "monitor/scale_options.h"
 #include "monitor/twips_geometry.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
@@ -105,9 +107,8 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
     c.OptionDisplayGauge[2]->setChecked(true);
 
     c.Frame4 = frame(f3, "Gauges scale", right, kH3 - 1920, 4440, 520);
-    const char* gaugeScale[] = {"", "   0 - 10", "   0 - 50", "   0 - 150"};
-    for (int k = 1; k <= 3; ++k) {
-        c.OptionScaleGauge[k] = new QRadioButton(gaugeScale[k], c.Frame4);
+    for (int k = 1; k <= kScaleOptionCount; ++k) {
+        c.OptionScaleGauge[k] = new QRadioButton(common::toQt(kGaugeScales[k - 1].caption), c.Frame4);
         placeTw(c.OptionScaleGauge[k], 120 + (k - 1) * 1440, 220, 1400, 270);
     }
     c.OptionScaleGauge[3]->setChecked(true);
@@ -169,17 +170,15 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     c.Frame1 = frame(central, "XY graph", 25, 4950, 19000, 4250);
 
     c.Frame8 = frame(c.Frame1, "Y-Axis scale", 17670, 240, 1280, 1005);
-    const char* yScale[] = {"", "   0......10", "   0......50", "   0.....150"};
-    for (int k = 1; k <= 3; ++k) {
-        c.OptionScaleChart[k] = new QRadioButton(yScale[k], c.Frame8);
+    for (int k = 1; k <= kScaleOptionCount; ++k) {
+        c.OptionScaleChart[k] = new QRadioButton(common::toQt(kChartYScales[k - 1].caption), c.Frame8);
         placeTw(c.OptionScaleChart[k], 60, 200 + (k - 1) * 260, 1180, 255);
     }
     c.OptionScaleChart[3]->setChecked(true);
 
     c.Frame_x = frame(c.Frame1, "X-Axis scale", 17670, 1440, 1280, 1005);
-    const char* xScale[] = {"", "2 Min", "1 Hour", "6 Hours"};
-    for (int k = 1; k <= 3; ++k) {
-        c.OptionScaleX[k] = new QRadioButton(xScale[k], c.Frame_x);
+    for (int k = 1; k <= kScaleOptionCount; ++k) {
+        c.OptionScaleX[k] = new QRadioButton(common::toQt(kXScales[k - 1].caption), c.Frame_x);
         placeTw(c.OptionScaleX[k], 60, 200 + (k - 1) * 260, 1180, 255);
     }
     c.OptionScaleX[1]->setChecked(true);
