@@ -4,6 +4,8 @@
 // show or hide and which boxes to set; the window's check boxes and the
 // chart carry the state, reached through ChartSelectionView.
 
+#include "common/measurement_data.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,13 +13,10 @@
 #include <string_view>
 #include <vector>
 
-namespace common {
-struct MeasurementData;
-}
 
 namespace monitor {
 
-inline constexpr int kMonitoredSensors = 16;
+inline constexpr int kMonitoredSensors = common::kSensorCount;
 inline constexpr int kDisplayValues = 8;  // values per sensor, 1..8
 inline constexpr int kChartedValues = 6;  // values 1..6 have a live channel
 inline constexpr int kLoggingChannelCount = kMonitoredSensors * kChartedValues;

@@ -2,6 +2,8 @@
 // The controls of the main window, created at their design places. The
 // window's behaviour lives in FrmMain and in the core; this is only the panel.
 
+#include "common/measurement_data.h"
+
 #include <QString>
 #include <array>
 
@@ -29,7 +31,7 @@ class iPlotX;
 
 namespace monitor {
 
-inline constexpr int kSensors = 16;
+inline constexpr int kSensors = common::kSensorCount;
 
 struct FrmMainControls {
     // Menu bar
