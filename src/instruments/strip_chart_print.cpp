@@ -3,7 +3,7 @@
 // painter so that the page keeps vector lines and real text.
 
 #include "instruments/strip_chart.h"
-#include "monitor/message_box.h"
+#include "common/message_box.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -30,7 +30,7 @@ void iStripChartX::PrintChart()
     const QString target = printer.outputFileName().isEmpty()
                                ? QStringLiteral("on the printer \"%1\"").arg(printer.printerName())
                                : QStringLiteral("into the file \"%1\"").arg(printer.outputFileName());
-    monitor::showMessage(this, QStringLiteral("The chart could not be printed %1.").arg(target));
+    common::showMessage(this, QStringLiteral("The chart could not be printed %1.").arg(target));
 }
 
 bool iStripChartX::PrintChartTo(QPrinter& printer)

@@ -1,5 +1,6 @@
 #include "monitor/frm_main.h"
 
+#include "common/message_box.h"
 #include "common/qt_text.h"
 #include "common/text_format.h"
 #include "common/twips.h"
@@ -9,7 +10,6 @@
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "monitor/frm_abort.h"
-#include "monitor/message_box.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
 #include "monitor/twips_geometry.h"
@@ -141,7 +141,7 @@ bool FrmMain::checkScreen()
     const int h = size.height();
     if (w >= 1272 && h >= 792)
         return true;
-    monitor::showMessage(this,
+    common::showMessage(this,
                 "Current usable resolution is " + QString::number(w) + " x " + QString::number(h) + " dots\r\n" +
                     "Screen does not fulfil the minimum requirements !\r\n\r\n" +
                     "It must have at least 1280 x 800 dots !",
@@ -458,7 +458,7 @@ bool FrmMain::closePort()
 void FrmMain::setStartEnabled(bool enabled) { c_.MenueStartStop->setEnabled(enabled); }
 void FrmMain::showCriticalMessage(const std::string& caption, const std::string& text)
 {
-    monitor::showMessage(this, toQt(text), toQt(caption), MessageIcon::Critical);
+    common::showMessage(this, toQt(text), toQt(caption), common::MessageIcon::Critical);
 }
 
 // ---------------------------------------------------------------- event box
@@ -470,7 +470,7 @@ void FrmMain::showEventText(const std::string& text)
     c_.Txt_event->verticalScrollBar()->setValue(c_.Txt_event->verticalScrollBar()->maximum());
 }
 
-void FrmMain::showMessage(const std::string& text) { monitor::showMessage(this, toQt(text)); }
+void FrmMain::showMessage(const std::string& text) { common::showMessage(this, toQt(text)); }
 
 // ---------------------------------------------------------------- layout
 

@@ -161,17 +161,17 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
 
 std::filesystem::path iniPath(const std::filesystem::path& workingDir)
 {
-    return resolveNoCase(workingDir, std::string(kProgramTitle) + ".ini");
+    return resolveNoCase(workingDir, std::string(common::kProgramTitle) + ".ini");
 }
 
 std::string ReadIni(const std::filesystem::path& workingDir, std::string_view key)
 {
-    return readProfileString(iniPath(workingDir), kProgramTitle, key, kIniValueLength);
+    return readProfileString(iniPath(workingDir), common::kProgramTitle, key, kIniValueLength);
 }
 
 bool WriteIni(const std::filesystem::path& workingDir, std::string_view key, std::string_view value)
 {
-    return writeProfileString(iniPath(workingDir), kProgramTitle, key, value);
+    return writeProfileString(iniPath(workingDir), common::kProgramTitle, key, value);
 }
 
 }  // namespace settings

@@ -5,6 +5,8 @@
 // every other line and its line end. The first bracketed line of the main
 // settings file reads as a section of its own, so the two can share one file.
 
+#include "common/program_title.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -12,7 +14,6 @@
 
 namespace settings {
 
-inline constexpr char kProgramTitle[] = "Ravo-Derevu1";
 
 // The value of key in section, at most maxLength characters, blanks around it
 // removed; "" when the file, the section or the key is missing.

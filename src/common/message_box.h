@@ -3,17 +3,17 @@
 // with an OK button, captioned with the program's title unless a caption is
 // given. The event loop keeps running while it is open.
 
+#include "common/program_title.h"
+
 #include <QString>
 
 class QWidget;
 
-namespace monitor {
-
-inline const QString kProgramTitle = QStringLiteral("Ravo-Derevu1");
+namespace common {
 
 enum class MessageIcon { None, Critical };
 
-void showMessage(QWidget* parent, const QString& text, const QString& caption = kProgramTitle,
+void showMessage(QWidget* parent, const QString& text, const QString& caption = QString::fromLatin1(kProgramTitle),
                  MessageIcon icon = MessageIcon::None);
 
-}  // namespace monitor
+}  // namespace common

@@ -1,8 +1,8 @@
-#include "monitor/message_box.h"
+#include "common/message_box.h"
 
 #include <QMessageBox>
 
-namespace monitor {
+namespace common {
 
 void showMessage(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon)
 {
@@ -11,4 +11,4 @@ void showMessage(QWidget* parent, const QString& text, const QString& caption, M
     box.exec();
 }
 
-}  // namespace monitor
+}  // namespace common
