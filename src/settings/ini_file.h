@@ -14,7 +14,6 @@
 
 namespace settings {
 
-
 // The value of key in section, at most maxLength characters, blanks around it
 // removed; "" when the file, the section or the key is missing.
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
