@@ -145,24 +145,28 @@ void buildCotTab(FrmMainControls& c, QWidget* page, double headerTw)
     c.iPlotX_diff = new instruments::iPlotX(page);
     placeTw(c.iPlotX_diff, 9600, plotTop, 9240, 4815 - 1000);
 
+    // Under each plot: its sensor range in the plot's colour, then its values,
+    // which may need a second line for sixteen sensors.
     const double labelTop = 4815 - 400 - headerTw;
-    QFont bold;
-    bold.setBold(true);
-    c.Lbl_ztemp1 = label(page, "", 120, labelTop, 1560, 285);
-    c.Lbl_ztemp1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.Lbl_ztemp1->setFont(bold);
-    c.Lbl_ztemp1->setStyleSheet("color: #FF0000");
-    // The value lists may need a second line for sixteen sensors.
-    c.Lbl_ztemp = label(page, "", 1700, labelTop, 7660, 420);
-    c.Lbl_ztemp->setWordWrap(true);
-    c.Lbl_ztemp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.Lbl_tddiff1 = label(page, "", 9600, labelTop, 1560, 285);
-    c.Lbl_tddiff1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.Lbl_tddiff1->setFont(bold);
-    c.Lbl_tddiff1->setStyleSheet("color: #C000C0");
-    c.Lbl_tddiff = label(page, "", 11180, labelTop, 7660, 420);
-    c.Lbl_tddiff->setWordWrap(true);
-    c.Lbl_tddiff->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const auto rangeLabel = [&](double left, const char* colour) {
+        QLabel* l = label(page, "", left, labelTop, 1560, 285);
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        l->setStyleSheet(QStringLiteral("color: %1").arg(colour));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
+    };
+    const auto valuesLabel = [&](double left) {
+        QLabel* l = label(page, "", left, labelTop, 7660, 420);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
+    };
+    c.Lbl_ztemp1 = rangeLabel(120, "#FF0000");
+    c.Lbl_ztemp = valuesLabel(1700);
+    c.Lbl_tddiff1 = rangeLabel(9600, "#C000C0");
+    c.Lbl_tddiff = valuesLabel(11180);
 }
 
 void buildGraphArea(FrmMainControls& c, QWidget* central)
