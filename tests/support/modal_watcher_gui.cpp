@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -46,6 +47,20 @@ void ModalWatcher::answer(QWidget* modal)
     } else if (auto* dlg = qobject_cast<QDialog*>(modal)) {
         dlg->reject();
     }
+}
+
+bool answerFileDialog(QWidget* modal, const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog)
+        return false;
+    if (path.isEmpty()) {
+        dialog->reject();
+        return true;
+    }
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // runs QFileDialog's own accept
+    return true;
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs)

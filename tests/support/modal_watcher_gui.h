@@ -37,6 +37,10 @@ private:
     int count_ = 0;
 };
 
+// Answers a file dialog with the file at path (confirmed), or cancels it when
+// path is empty. False when modal is no file dialog.
+bool answerFileDialog(QWidget* modal, const QString& path);
+
 // Runs the event loop until pred() holds or the deadline passes.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
