@@ -52,6 +52,7 @@ bool ModbusRequests::startWrite(std::int64_t start, std::int64_t count)
     SendCompleted = false;
     WritePending = true;
     WriteAwaited = true;
+    writeOpen_ = true;
     ReplyTimerTicks = 0;
     replyTimer(true);
     host_.SendData(frame);

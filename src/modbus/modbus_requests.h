@@ -2,8 +2,9 @@
 // The requests to the server and what becomes of them: the register write
 // and the manual read, the handling of the replies, and the reply time-out.
 // One request is in flight at a time: from its sending until its reply has
-// been handled or it has timed out, while the reply timer runs. A second
-// request in that time is refused, never queued.
+// been handled or it has timed out (while the reply timer runs), and for a
+// write until its wait has ended too. A second request in that time is
+// refused, never queued.
 
 #include "modbus/modbus_frame.h"
 #include "modbus/modbus_host.h"
@@ -26,7 +27,7 @@ public:
     // Values of the next write: entries 0..N-1 go out.
     std::array<std::int32_t, 256> RegValues{};
 
-    bool inFlight() const { return replyTimerRunning_; }
+    bool inFlight() const { return replyTimerRunning_ || writeOpen_; }
 
     // The manual buttons: nothing while a request is in flight; "Device not
     // connected via TCP/IP" while the socket is not connected. True when the
@@ -40,7 +41,11 @@ public:
     bool startWrite(std::int64_t start, std::int64_t count);
     // The write's wait is over: acknowledged and sent, or timed out.
     bool writeWaitOver() const;
-    void endWrite() { ReplyTimerTicks = 0; }
+    void endWrite()
+    {
+        ReplyTimerTicks = 0;
+        writeOpen_ = false;
+    }
 
     // The manual read of count registers from start; the reply is handled
     // whenever it comes.
@@ -71,6 +76,7 @@ private:
     ModbusHost& host_;
     ReplyFramer framer_;
     bool replyTimerRunning_ = false;
+    bool writeOpen_ = false;  // between startWrite and endWrite
 };
 
 }  // namespace modbus

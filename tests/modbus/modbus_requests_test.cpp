@@ -65,10 +65,15 @@ TEST(ModbusRequests, WriteGoesOutAndTheAcknowledgementEndsIt)
     f.ticks(50);
     f.arrive(kAck);
     EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
-    EXPECT_FALSE(f.requests.inFlight());
     EXPECT_FALSE(f.host.replyTimer);
     EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
     EXPECT_TRUE(f.requests.writeWaitOver());
+    // Still in flight until the write's wait has ended: nothing starts in between.
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_FALSE(f.requests.startWrite(0, 1));
+    f.requests.endWrite();
+    EXPECT_FALSE(f.requests.inFlight());
+    EXPECT_EQ(f.host.sent.size(), 1u);
 }
 
 TEST(ModbusRequests, TheWaitNeedsTheSendReportToo)
@@ -93,13 +98,14 @@ TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
 
     f.ticks(1);
     EXPECT_EQ(f.host.status, (StatusLine{"Modbus Time Out", kRed}));
-    EXPECT_FALSE(f.requests.inFlight());
     EXPECT_FALSE(f.host.replyTimer);
     EXPECT_TRUE(f.link.ModbusTimedOut);
     EXPECT_TRUE(f.host.reconnectTimer);
     EXPECT_FALSE(f.requests.WriteAwaited);
     EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
     EXPECT_TRUE(f.requests.writeWaitOver());
+    f.requests.endWrite();
+    EXPECT_FALSE(f.requests.inFlight());
 }
 
 TEST(ModbusRequests, NegativeFeedbackKeepsTheWriteWaitingUntilTheTimeOut)
@@ -232,6 +238,7 @@ TEST(ModbusRequests, SplitAndDoubledRepliesAreHandledAsWholeFrames)
     EXPECT_TRUE(f.host.statuses.empty());
     f.arrive(Bytes(kAck.begin() + 7, kAck.end()));
     EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Registers written"});
+    f.requests.endWrite();
 
     // A read reply and the start of another in one event: the boxes are read
     // once and the rest waits.
@@ -268,6 +275,7 @@ TEST(ModbusRequests, LateReplyIsHandledButKeepsTheTimeOut)
     Fixture f;
     f.write();
     f.ticks(101);
+    f.requests.endWrite();
     f.arrive(kAck);
     EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
     EXPECT_TRUE(f.link.ModbusTimedOut);
