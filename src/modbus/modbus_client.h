@@ -29,16 +29,6 @@ struct ModbusTiming {
     int reconnectMs = 40000;
 };
 
-// Where the client shows what it does and finds its target.
-class ModbusClientView {
-public:
-    virtual ~ModbusClientView() = default;
-    virtual std::string hostText() const = 0;
-    virtual std::string portText() const = 0;
-    virtual void showStatus(const StatusLine& status) = 0;
-    virtual void showRegister(int box, const std::string& text) = 0;
-};
-
 class ModbusClient : public QObject, private ModbusHost {
     Q_OBJECT
 public:

@@ -32,10 +32,19 @@ struct LinkState {
     bool ModbusTimedOut = false;          // blocks register writes until an attempt succeeds
 };
 
-class ModbusHost {
+// The setup window: where the client shows what it does and finds its target.
+class ModbusClientView {
 public:
-    virtual ~ModbusHost() = default;
+    virtual ~ModbusClientView() = default;
+    virtual std::string hostText() const = 0;  // the address box
+    virtual std::string portText() const = 0;  // the port box
+    virtual void showStatus(const StatusLine& status) = 0;
+    virtual void showRegister(int box, const std::string& text) = 0;  // register box 0..122
+};
 
+// All the client logic works with: the window, the client socket and the two timers.
+class ModbusHost : public ModbusClientView {
+public:
     // The client socket.
     virtual std::int16_t State() const = 0;
     virtual void Connect(const std::string& host, std::int32_t port) = 0;  // starts an attempt, returns at once
@@ -44,12 +53,6 @@ public:
     // Lets other events run until State is 7, the attempt has ended, or the
     // bounded connect wait is over.
     virtual void waitForConnect() = 0;
-
-    // The setup window.
-    virtual std::string hostText() const = 0;  // the address box
-    virtual std::string portText() const = 0;  // the port box
-    virtual void showStatus(const StatusLine& status) = 0;
-    virtual void showRegister(int box, const std::string& text) = 0;  // register box 0..122
 
     // The reply timer, and the reconnect timer (enabling it while it runs
     // leaves it running on its period).

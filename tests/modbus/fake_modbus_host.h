@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in for the socket, the setup window and the timers around the
-// Modbus client logic: it records what the logic did, and each connection
-// attempt ends in the state the test scripted for it.
+// Stand-ins around the Modbus client logic: the window's status line and
+// register boxes as recorded texts, and a scripted socket with its timers,
+// whose connection attempts end in the states a test lists.
 
 #include "modbus/modbus_host.h"
 #include "modbus/modbus_requests.h"
@@ -15,7 +15,33 @@
 
 namespace modbustest {
 
-class FakeHost : public modbus::ModbusHost {
+// What the window shows: the status line (every text in order) and the register boxes.
+struct RecordedScreen {
+    void record(const modbus::StatusLine& s)
+    {
+        status = s;
+        statuses.push_back(s.text);
+    }
+    void recordBox(int box, const std::string& text) { boxes.at(static_cast<std::size_t>(box)) = text; }
+
+    modbus::StatusLine status{"Disconnected", modbus::kRed};
+    std::vector<std::string> statuses;
+    std::array<std::string, modbus::kRegisterBoxes> boxes{};
+};
+
+// The window as the real client sees it, with the target in two strings.
+class RecordingView : public modbus::ModbusClientView, public RecordedScreen {
+public:
+    std::string hostText() const override { return host; }
+    std::string portText() const override { return port; }
+    void showStatus(const modbus::StatusLine& s) override { record(s); }
+    void showRegister(int box, const std::string& text) override { recordBox(box, text); }
+
+    std::string host = "127.0.0.1";
+    std::string port;
+};
+
+class FakeHost : public modbus::ModbusHost, public RecordedScreen {
 public:
     std::int16_t State() const override { return state; }
     void Connect(const std::string& h, std::int32_t p) override
@@ -41,12 +67,8 @@ public:
     }
     std::string hostText() const override { return host; }
     std::string portText() const override { return port; }
-    void showStatus(const modbus::StatusLine& s) override
-    {
-        status = s;
-        statuses.push_back(s.text);
-    }
-    void showRegister(int box, const std::string& text) override { boxes.at(static_cast<std::size_t>(box)) = text; }
+    void showStatus(const modbus::StatusLine& s) override { record(s); }
+    void showRegister(int box, const std::string& text) override { recordBox(box, text); }
     void setReplyTimer(bool enabled) override { replyTimer = enabled; }
     void setReconnectTimer(bool enabled) override
     {
@@ -62,9 +84,6 @@ public:
     std::vector<std::vector<std::uint8_t>> sent;
     std::string host = "10.0.0.5";
     std::string port = "502";
-    modbus::StatusLine status{"Disconnected", modbus::kRed};
-    std::vector<std::string> statuses;
-    std::array<std::string, modbus::kRegisterBoxes> boxes{};
     bool replyTimer = false;
     bool reconnectTimer = false;
     int reconnectStarts = 0;

@@ -5,6 +5,8 @@
 
 #include "modbus/modbus_client.h"
 
+#include "fake_modbus_host.h"
+
 #include "support/modal_watcher_gui.h"
 #include "support/modbus_peer.h"
 
@@ -24,26 +26,9 @@ namespace {
 
 using modbus::ModbusClient;
 using modbus::ModbusTiming;
+using modbustest::RecordingView;
 using testsupport::ModbusPeer;
 using testsupport::waitUntil;
-
-class RecordingView : public modbus::ModbusClientView {
-public:
-    std::string hostText() const override { return host; }
-    std::string portText() const override { return port; }
-    void showStatus(const modbus::StatusLine& s) override
-    {
-        status = s;
-        statuses.push_back(s.text);
-    }
-    void showRegister(int box, const std::string& text) override { boxes.at(static_cast<std::size_t>(box)) = text; }
-
-    std::string host = "127.0.0.1";
-    std::string port;
-    modbus::StatusLine status;
-    std::vector<std::string> statuses;
-    std::array<std::string, modbus::kRegisterBoxes> boxes{};
-};
 
 // A listener whose accept queue is full, so a connection attempt to it stays
 // under way (its SYN is dropped) until the queue has room again.
