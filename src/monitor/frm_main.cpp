@@ -9,6 +9,7 @@
 #include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
+#include "modbus/modbus_export.h"
 #include "monitor/frm_abort.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
@@ -89,6 +90,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     timerDisplay_.setInterval(200);
     timerTcp_.setInterval(300);
     timerTcp_.start();
+    modbus_ = std::make_unique<modbus::ModbusExport>(data_, tcp_, timerTcp_, workingDir_, programFolder_);
 
     sound_ = std::make_unique<SystemAlarmSound>(workingDir_, programFolder_);
     connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
@@ -103,6 +105,7 @@ void FrmMain::connectMenus()
 {
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
+    connect(c_.setup_tcp, &QAction::triggered, this, [this] { modbus_->setup_tcp_Click(); });
     // A box or option changed from code raises its handler as a click does.
     for (int k = 1; k <= 3; ++k) {
         connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
@@ -236,7 +239,9 @@ bool FrmMain::Form_Load()
     });
     guarded([&] {
         // The Modbus TCP client connects here when automatic connection is on.
-        if (tcp_.TcpAutoConnect != 1)
+        if (tcp_.TcpAutoConnect == 1)
+            modbus_->connectAtStartUp();
+        else
             timerTcp_.stop();
     });
     return !ended_;
