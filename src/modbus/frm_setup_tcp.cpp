@@ -98,10 +98,12 @@ void FrmSetupTCP::buildControls(const QString& assetFolder)
     Reg_content->setChecked(true);
     res_con = menuBar()->addAction("Reset connection");
     Data_refresh = menuBar()->addMenu("Data refresh");
-    for (QAction** item : {&slow, &medium, &fast}) {
-        *item = Data_refresh->addAction(item == &slow ? "slow" : item == &medium ? "medium" : "fast");
-        (*item)->setCheckable(true);
-        (*item)->setChecked(true);
+    slow = Data_refresh->addAction("slow");
+    medium = Data_refresh->addAction("medium");
+    fast = Data_refresh->addAction("fast");
+    for (QAction* item : refreshItems()) {
+        item->setCheckable(true);
+        item->setChecked(true);
     }
 
     auto* client = new QWidget(this);
@@ -186,7 +188,7 @@ void FrmSetupTCP::connectControls()
     connect(cmd_discon, &QPushButton::clicked, this, [this] { client_.connection().cmd_discon_Click(); });
     connect(res_con, &QAction::triggered, this, [this] { client_.connection().res_con_Click(); });
     connect(Reg_content, &QAction::triggered, this, &FrmSetupTCP::Reg_content_Click);
-    const std::array<QAction*, 3> items = {slow, medium, fast};
+    const auto items = refreshItems();
     for (std::size_t i = 0; i < items.size(); ++i)
         connect(items[i], &QAction::triggered, this, [this, i](bool nowMarked) { refresh_Click(i, nowMarked); });
 }
@@ -260,7 +262,7 @@ void FrmSetupTCP::refresh_Click(std::size_t item, bool nowMarked)
 {
     if (!nowMarked) {
         // It was marked already: nothing happens, and it stays marked.
-        (item == 0 ? slow : item == 1 ? medium : fast)->setChecked(true);
+        refreshItems()[item]->setChecked(true);
         return;
     }
     markRefresh(item);
@@ -270,9 +272,9 @@ void FrmSetupTCP::refresh_Click(std::size_t item, bool nowMarked)
 
 void FrmSetupTCP::markRefresh(std::size_t item)
 {
-    slow->setChecked(item == 0);
-    medium->setChecked(item == 1);
-    fast->setChecked(item == 2);
+    const auto items = refreshItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->setChecked(i == item);
     timerTcp_.setInterval(kRefreshRates[item].intervalMs);
 }
 

@@ -108,6 +108,7 @@ private:
     void applyTestFrameRule();
     void showRegisterView(bool grid);
     void markRefresh(std::size_t item);
+    std::array<QAction*, kRefreshRates.size()> refreshItems() const { return {slow, medium, fast}; }
     SetupBoxes boxes() const;
     void showBoxes(const SetupBoxes& b);
     void writeIni(std::string_view key, std::string_view value);

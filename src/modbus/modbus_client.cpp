@@ -1,5 +1,7 @@
 #include "modbus/modbus_client.h"
 
+#include "common/qt_text.h"
+
 #include <QEventLoop>
 
 namespace modbus {
@@ -68,7 +70,7 @@ void ModbusClient::wakeWaits()
 
 void ModbusClient::Connect(const std::string& host, std::int32_t port)
 {
-    socket_.Connect(QString::fromStdString(host), port);
+    socket_.Connect(common::toQt(host), port);
 }
 
 void ModbusClient::Close()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,7 +63,12 @@ struct Window {
         w->Form_Load();
     }
     std::string ini() const { return readFile(folder / "Ravo-Derevu1.ini"); }
-    QColor statusColor() const { return w->Text5->palette().color(QPalette::Base); }
+    // The status line's background as it is drawn, beside the centred text.
+    QColor statusColor() const
+    {
+        const QImage drawn = w->Text5->grab().toImage();
+        return drawn.pixelColor(6, drawn.height() / 2);
+    }
     QStringList refreshMarks() const
     {
         QStringList marked;
