@@ -115,21 +115,24 @@ TEST(ModbusClient, ConnectsWithNoDelayAndWritesTheLongestBlock)
 
 TEST(ModbusClient, WhatEachServerBehaviourEndsIn)
 {
+    using R = ModbusPeer::Reply;
     const struct {
         const char* name;
-        ModbusPeer::Reply reply;
+        R reply;
         int delayMs;
         int tickMs;
         std::vector<std::string> statuses;
+        bool stored;  // the server took the value
     } cases[] = {
-        {"answers", ModbusPeer::Reply::Answer, 0, 4, {"Registers written"}},
+        {"answers", R::Answer, 0, 4, {"Registers written"}, true},
         // 101 ticks of 16 ms: a server that takes 200 ms is not declared dead.
-        {"answers in 200 ms", ModbusPeer::Reply::Answer, 200, 16, {"Registers written"}},
-        {"answers in pieces", ModbusPeer::Reply::Split, 0, 4, {"Registers written"}},
-        {"exception", ModbusPeer::Reply::Exception, 0, 4, {"Error writting registers feedback", "Modbus Time Out"}},
-        {"never answers", ModbusPeer::Reply::Silent, 0, 4, {"Modbus Time Out"}},
-        {"closes instead", ModbusPeer::Reply::Drop, 0, 4, {"Modbus Time Out"}},
-        {"answers garbage", ModbusPeer::Reply::Garbage, 0, 4, {"Modbus Time Out"}},
+        {"answers in 200 ms", R::Answer, 200, 16, {"Registers written"}, true},
+        {"answers in pieces", R::Split, 0, 4, {"Registers written"}, true},
+        {"closes in the middle of its reply", R::Cut, 0, 4, {"Modbus Time Out"}, true},
+        {"exception", R::Exception, 0, 4, {"Error writting registers feedback", "Modbus Time Out"}, false},
+        {"never answers", R::Silent, 0, 4, {"Modbus Time Out"}, false},
+        {"closes instead", R::Drop, 0, 4, {"Modbus Time Out"}, false},
+        {"answers garbage", R::Garbage, 0, 4, {"Modbus Time Out"}, false},
     };
     for (const auto& c : cases) {
         ModbusPeer peer;
@@ -144,7 +147,7 @@ TEST(ModbusClient, WhatEachServerBehaviourEndsIn)
         EXPECT_EQ(client.client.Timer_reconnect().isActive(), timedOut) << c.name;
         EXPECT_FALSE(client.client.requests().inFlight()) << c.name;
         EXPECT_EQ(peer.requestCount(), 1u) << c.name;
-        EXPECT_EQ(peer.holding(1000), timedOut ? 0 : 7) << c.name;
+        EXPECT_EQ(peer.holding(1000), c.stored ? 7 : 0) << c.name;
     }
 }
 

@@ -120,6 +120,28 @@ TEST(ModbusExport, AServerDownAtStartUpIsRetried)
     EXPECT_EQ(peer.requests()[0].start, 1000);
 }
 
+TEST(ModbusExport, BlocksBeyondTheLastRegisterAreRefusedAndTheCycleGoesOn)
+{
+    ModbusPeer peer;
+    Export e(peer.port());
+    e.tcp.TcpRegBase = 65400;  // edited by hand: only the linear data still fits below 65536
+    e.ex->connectAtStartUp();
+    std::vector<QString> statuses;
+    for (int tick = 0; tick < 4; ++tick) {
+        e.ex->Timer_TCP_Timer();
+        statuses.push_back(e.status());
+    }
+    EXPECT_EQ(statuses, (std::vector<QString>{"Registers written", "Error writting registers",
+                                              "Error writting registers", "Error writting registers"}));
+    ASSERT_EQ(peer.requestCount(), 1u);
+    EXPECT_EQ(peer.requests()[0].start, 65400);
+    EXPECT_EQ(e.ex->scheduler().TcpSendState, 0);
+    // The link is fine: no reconnect, and the next cycle writes again.
+    EXPECT_FALSE(e.ex->window().client().Timer_reconnect().isActive());
+    e.ex->Timer_TCP_Timer();
+    EXPECT_EQ(e.status(), "Registers written");
+}
+
 TEST(ModbusExport, NothingIsSentWhileNotConnectedAndTheCycleWaits)
 {
     ModbusPeer peer;

@@ -187,11 +187,14 @@ void ModbusPeer::serve(int fd, std::vector<int>& clients)
         sendAll(fd, reply.data(), reply.size());
         break;
     }
-    case Reply::Split: {
+    case Reply::Split:
+    case Reply::Cut: {
         const auto reply = libmodbusReply(query, length, false);
         const std::size_t half = reply.size() / 2;
         sendAll(fd, reply.data(), half);
-        if (pause(30))
+        if (mode == Reply::Cut)
+            forget();
+        else if (pause(30))
             sendAll(fd, reply.data() + half, reply.size() - half);
         break;
     }

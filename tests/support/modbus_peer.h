@@ -2,7 +2,8 @@
 // A Modbus TCP server for tests: libmodbus on 127.0.0.1 answering from its own
 // register map (65536 holding registers) in a thread of its own, with
 // switches to misbehave as real servers do: answer late, answer with an
-// exception, split a reply, stay silent, drop the connection, answer garbage,
+// exception, split a reply, close in the middle of one, stay silent, drop the
+// connection, answer garbage,
 // send bytes unasked, or be stopped so that connections are refused.
 
 #include <atomic>
@@ -24,6 +25,7 @@ public:
         Answer,     // libmodbus's own reply
         Exception,  // exception 2, illegal data address
         Split,      // the reply in two pieces a moment apart
+        Cut,        // half the reply, then the connection closed
         Silent,     // no reply at all
         Drop,       // the connection closed instead of a reply
         Garbage,    // bytes that are no reply
