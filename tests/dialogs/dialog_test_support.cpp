@@ -28,16 +28,19 @@ QStringList captionsThatDoNotFit(QWidget* root)
         if (!text.isEmpty() && widestLine(w->fontMetrics(), text) > room)
             cut << text;
     };
-    for (QLabel* l : root->findChildren<QLabel*>())
-        if (l->pixmap().isNull() && !l->wordWrap())
+    // The root itself and everything under it.
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull() && !l->wordWrap())
             check(l, l->text(), l->contentsRect().width());
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-        check(b, b->text(), b->width() - 8);  // the button's own frame and margin
-    for (QGroupBox* g : root->findChildren<QGroupBox*>())
-        check(g, g->title(), g->width() - 16);
-    for (QLineEdit* e : root->findChildren<QLineEdit*>())
-        if (e->echoMode() == QLineEdit::Normal)
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            check(b, b->text(), b->width() - 8);  // the button's own frame and margin
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            check(g, g->title(), g->width() - 16);
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && e->echoMode() == QLineEdit::Normal)
             check(e, e->text(), e->width() - 6);
+    }
     return cut;
 }
 
