@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -153,6 +154,25 @@ TEST_F(FrmCommPortTest, TypedTextIsNoPortAndNoBaudRate)
         EXPECT_EQ(dialog.GetCommPortNumber(), 1);
         EXPECT_EQ(baudSetting, "9600");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmCommPortTest, EnterInAListPressesOk)
+{
+    dialog.SetCommPortNumber(5);
+    ModalScript script({[](QWidget* m) {
+        auto* d = as<FrmCommPort>(m);
+        d->select_baud->setCurrentIndex(2);
+        d->select_baud->setFocus();
+        QTest::keyClick(d->select_baud, Qt::Key_Return);
+        if (d->isVisible())
+            d->CmdCancel->click();
+    }});
+    EXPECT_TRUE(dialog.Show());
+    EXPECT_EQ(baudSetting, "38400");
 }
 
 }  // namespace
