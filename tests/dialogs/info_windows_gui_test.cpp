@@ -137,6 +137,32 @@ TEST(FrmVersion, ShowsVersionSerialAndEveryParameterAsSent)
     EXPECT_EQ(window.labels[0]->objectName(), "Lbl_eva_nesens");
 }
 
+// ---------------------------------------------------------------- software info
+
+TEST(FrmLog, TitleAndRowsInTheirFaces)
+{
+    dialogs::FrmLog window(assetFolder(), "0", nullptr);
+    EXPECT_EQ(window.windowTitle(), "Software info ");
+    EXPECT_EQ(window.size(), QSize(355, 364));
+    EXPECT_EQ(window.Label1->text(), "Tarquen / Tivex Data Logger Info");
+    EXPECT_EQ(window.Label1->font().pointSizeF(), 14.25);
+    EXPECT_TRUE(window.Label1->font().bold());
+    EXPECT_EQ(window.Label1->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
+    QStringList rows;
+    for (QLabel* l : window.Frame1->findChildren<QLabel*>()) {
+        if (l == window.Label1 || l == window.Image1)
+            continue;
+        EXPECT_EQ(l->font().pointSizeF(), 11.25) << l->text().toStdString();
+        EXPECT_TRUE(l->font().bold()) << l->text().toStdString();
+        rows << l->text();
+    }
+    EXPECT_EQ(rows, (QStringList{"Type:", "one system", "Version:", "Version 3.16_1", "Date:", "  02/06/2023",
+                                 "developed by:", "H.K.", "programmed by:", "M.S."}));
+    EXPECT_EQ(window.Image1->pixmap().size(), QSize(132, 60));
+    EXPECT_EQ(window.Cmd_ok->text(), "ok");
+    EXPECT_EQ(window.Lbl_nSek->alignment() & Qt::AlignRight, Qt::AlignRight);
+}
+
 // ---------------------------------------------------------------- on the main window
 
 class InfoWindowTest : public dialogtest::MainWindowTest {
