@@ -71,6 +71,8 @@ void MenuCommands::MenueSetupInstallation_Click()
     FrmInstall& dialog = installDialog();
     dialog.SetInstallation(config.Installation);
     p_.stampToday();
+    // Today's data-log file as the writer names it: a "/" in the installation
+    // name is no folder there, so it cannot shift the directory shown.
     dialog.SetFileName(evalink::DataLogFileName(config.LogDir, p_.logState.DateStamp, config.Installation));
     dialog.SetRefresh(config.RefreshMode);
     // Cancel changes nothing: no key written, no reload, the chart kept.

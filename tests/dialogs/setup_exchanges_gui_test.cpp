@@ -166,6 +166,25 @@ TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart
     }
 }
 
+TEST_F(SetupExchangeTest, InstallationNameWithASlashDoesNotMoveTheLogFolder)
+{
+    // The dialog is preset with today's data-log file, whose name writes "/" as "_".
+    std::vector<std::string> lines = usualLines();
+    lines[2] = "INSTALLATION=Engine A/B";
+    start(settingsText(lines));
+    QString shown;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmInstall>(m);
+        shown = d->TxtDir->text();
+        d->CmdOk->click();
+    }});
+    c().MenueSetupInstallation->trigger();
+    EXPECT_EQ(shown.toStdString(), folderText() + "/");
+    EXPECT_EQ(window->config().LogDir, folderText() + "/");
+    EXPECT_TRUE(settingsBytes().ends_with("LOGDIR=" + folderText() + "/\r\n"));
+    EXPECT_EQ(window->config().Installation, "Engine A/B");
+}
+
 TEST_F(SetupExchangeTest, SerialOkSavesPortAndBaudRateAndTheMainPortTakesThem)
 {
     testsupport::PtyPair pty5;
