@@ -33,7 +33,7 @@ QString plainText(std::int32_t v) { return toQt(common::PlainText(v, common::sys
 
 }  // namespace
 
-MenuCommands::MenuCommands(MainWindowParts parts) : p_(std::move(parts))
+MenuCommands::MenuCommands(CommandContext context) : p_(std::move(context))
 {
     p_.controls.Lbl_name->installEventFilter(this);
     p_.controls.Txt_event->viewport()->installEventFilter(this);
@@ -41,7 +41,7 @@ MenuCommands::MenuCommands(MainWindowParts parts) : p_(std::move(parts))
 
 MenuCommands::~MenuCommands()
 {
-    // Before the main window's parts they refer to go.
+    // Before what they refer to in the main window goes.
     delete messages_;
     delete log_;
     delete commPort_;

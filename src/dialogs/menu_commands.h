@@ -3,7 +3,7 @@
 // serial-port exchanges, the password dialog, the About box, the Evaluator
 // parameter window, the software info, status and extended message windows,
 // and the decoder's writes into the last two. The main window owns one
-// instance and hands it the parts of itself these commands work on.
+// instance and hands it what of itself these commands work on.
 
 #include <QObject>
 #include <QPointer>
@@ -39,7 +39,7 @@ class FrmMessageShow;
 
 // What the commands work on; everything belongs to the main window and
 // outlives the commands.
-struct MainWindowParts {
+struct CommandContext {
     QWidget* window;  // the main window: parent of the dialogs, its caption
     monitor::FrmMainControls& controls;
     settings::Config& config;
@@ -57,7 +57,7 @@ struct MainWindowParts {
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
-    explicit MenuCommands(MainWindowParts parts);
+    explicit MenuCommands(CommandContext context);
     ~MenuCommands() override;
 
     void MenueSetupInstallation_Click();
@@ -88,7 +88,7 @@ protected:
 private:
     FrmLog& loadedSoftwareInfo();
 
-    MainWindowParts p_;
+    CommandContext p_;
     QPointer<FrmInstall> install_;
     QPointer<FrmCommPort> commPort_;
     QPointer<FrmLog> log_;

@@ -95,7 +95,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
 
     endProcess_ = [] { QCoreApplication::exit(0); };
-    commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::MainWindowParts{
+    commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
         [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_});
     connectMenus();

@@ -304,7 +304,7 @@ TEST_F(SetupExchangeTest, AFailedRewriteIsToldAndLeavesTheFileWhole)
 TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItWas)
 {
     if (dialogtest::inNobodyChild()) {
-        // The unprivileged part: the program folder and its settings file are read-only.
+        // The unprivileged half: the program folder and its settings file are read-only.
         EXPECT_NE(::geteuid(), 0u);
         const QString dir = QString::fromStdString(dialogtest::childArgument());
         window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);

@@ -2,7 +2,7 @@
 // Permission failures are tested as an unprivileged user: CI runs as root,
 // which no file permission stops. runTestAsNobody() runs the current test once
 // more in a fresh copy of this test program as uid 65534; inside that copy
-// inNobodyChild() is true and the test does its unprivileged part.
+// inNobodyChild() is true and the test does its unprivileged half.
 
 #include <optional>
 #include <string>
