@@ -3,8 +3,10 @@
 
 Run from this folder; it rewrites logo.png, sensor_head.png, warning.png,
 tcp_overview.png and tcp_icon.png (the Modbus TCP setup window's picture and
-icon), 688dv4.wav (main alarm) and 625ppalm.wav (pre-alarm). Only the standard
-library is used, so the files can be made anew on any machine.
+icon), 688dv4.wav (main alarm) and 625ppalm.wav (pre-alarm), and the two
+pictures of the About and software info windows, about_sensor_head.png and
+about_logo.png. Only the standard library is used, so the files can be made
+anew on any machine.
 """
 import math
 import struct
@@ -183,6 +185,49 @@ def tcp_icon(x, y):
     return (0, 0, 0, 0)
 
 
+def about_sensor_head(x, y):
+    # the sensor head standing upright: cable gland, housing, flange, probe; 48 x 120
+    if 20 <= x <= 28 and 2 <= y <= 14:
+        return (40, 40, 45, 255)                  # cable
+    if 15 <= x <= 33 and 14 < y <= 24:
+        return (110, 110, 120, 255)               # gland
+    if 12 <= x <= 36 and 34 <= y <= 44:
+        return (200, 30, 30, 255)                 # name plate
+    if 6 <= x <= 42 and 24 < y <= 70:
+        shade = 140 + int(70 * math.sin((x - 6) / 36 * math.pi))
+        return (shade, shade, shade + 12, 255)    # housing
+    if 2 <= x <= 46 and 70 < y <= 78:
+        return (80, 80, 92, 255)                  # flange
+    if 14 <= x <= 34 and 78 < y <= 112:
+        if 86 <= y <= 96:
+            return (30, 30, 40, 255)              # measuring gap
+        return (125, 125, 135, 255)               # probe
+    return (0, 0, 0, 0)
+
+
+def about_logo(x, y):
+    # a small mark: the engine block under its oil-mist cloud, beside three
+    # bars of a gauge; 132 x 60
+    bg = (255, 255, 255, 255)
+    if 8 <= x <= 60 and 34 <= y <= 54:
+        return (50, 70, 110, 255)                 # block
+    if 14 <= x <= 54 and 26 <= y < 34 and int(x - 14) % 10 < 6:
+        return (70, 95, 140, 255)                 # cylinders
+    for cx, cy, r in ((26, 14, 9), (38, 10, 10), (49, 15, 8)):
+        if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+            return (205, 205, 220, 255)           # cloud
+    for i, h in enumerate((20, 32, 44)):
+        left = 76 + i * 18
+        if left <= x <= left + 12 and 54 - h <= y <= 54:
+            return (192, 0, 0, 255)               # gauge bars
+    return bg
+
+
+def about_pictures():
+    write_png("about_sensor_head.png", 48, 120, supersampled(48, 120, about_sensor_head))
+    write_png("about_logo.png", 132, 60, supersampled(132, 60, about_logo))
+
+
 def write_tone(path, freqs, seconds, rate=22050):
     frames = bytearray()
     n = int(seconds * rate)
@@ -207,3 +252,4 @@ if __name__ == "__main__":
     write_png("tcp_icon.png", 32, 32, supersampled(32, 32, tcp_icon))
     write_tone("688dv4.wav", [880, 660, 880, 660], 0.8)   # main alarm: two-tone
     write_tone("625ppalm.wav", [523, 523], 0.5)           # pre-alarm: one tone
+    about_pictures()

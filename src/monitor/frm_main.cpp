@@ -4,6 +4,7 @@
 #include "common/qt_text.h"
 #include "common/text_format.h"
 #include "common/twips.h"
+#include "dialogs/menu_commands.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/plot.h"
@@ -96,6 +97,9 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
 
     endProcess_ = [] { QCoreApplication::exit(0); };
+    commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
+        this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
+        [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_});
     connectMenus();
 }
 
@@ -105,6 +109,14 @@ void FrmMain::connectMenus()
 {
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
+    dialogs::MenuCommands* commands = commands_.get();
+    connect(c_.MenueSetupInstallation, &QAction::triggered, commands,
+            &dialogs::MenuCommands::MenueSetupInstallation_Click);
+    connect(c_.MenueSetupSerial, &QAction::triggered, commands, &dialogs::MenuCommands::MenueSetupSerialPort_Click);
+    connect(c_.MenueSetupPassword, &QAction::triggered, commands, &dialogs::MenuCommands::MenueSetupPassword_Click);
+    connect(c_.about, &QAction::triggered, commands, &dialogs::MenuCommands::about_Click);
+    connect(c_.MenueEvaParameter, &QAction::triggered, commands, &dialogs::MenuCommands::MenueVers_Click);
+    connect(c_.cmd_ext, &QPushButton::clicked, commands, &dialogs::MenuCommands::cmd_ext_Click);
     connect(c_.setup_tcp, &QAction::triggered, this, [this] { modbus_->setup_tcp_Click(); });
     // A box or option changed from code raises its handler as a click does.
     for (int k = 1; k <= 3; ++k) {
@@ -188,10 +200,7 @@ bool FrmMain::Form_Load()
             c_.iLedRectangleXl[i]->SetActiveColor(sensorColor_[i]);
         }
     });
-    guarded([&] {
-        for (const ChannelSpec& ch : loggingChannels(sensorColor_))
-            c_.iStripChartX1->AddChannel(toQt(ch.name), ch.color, ch.lineStyle, ch.lineWidth);
-    });
+    guarded([&] { addLoggingChannels(); });
     guarded([&] {
         for (int k = 1; k <= 6; ++k)
             c_.CheckChartDisplay[k]->setText(toQt(kChartDisplayCaptions[k - 1]));
@@ -231,12 +240,7 @@ bool FrmMain::Form_Load()
     });
     if (config_.AutoStart == 1)
         guarded([&] { MenueStartStop_Click(); });
-    guarded([&] {
-        const DisplayTiming timing = InitChartTiming(config_.RefreshMode);
-        if (timing.intervalMs)
-            timerDisplay_.setInterval(*timing.intervalMs);
-        c_.iStripChartX1->SetHistoryLength(std::min(timing.historyLength(), kMaxHistoryLength));
-    });
+    guarded([&] { applyDisplayTiming(); });
     guarded([&] {
         // The Modbus TCP client connects here when automatic connection is on.
         if (tcp_.TcpAutoConnect == 1)
@@ -245,6 +249,34 @@ bool FrmMain::Form_Load()
             timerTcp_.stop();
     });
     return !ended_;
+}
+
+void FrmMain::addLoggingChannels()
+{
+    for (const ChannelSpec& ch : loggingChannels(sensorColor_))
+        c_.iStripChartX1->AddChannel(toQt(ch.name), ch.color, ch.lineStyle, ch.lineWidth);
+}
+
+void FrmMain::applyDisplayTiming()
+{
+    const DisplayTiming timing = InitChartTiming(config_.RefreshMode);
+    if (timing.intervalMs)
+        timerDisplay_.setInterval(*timing.intervalMs);
+    c_.iStripChartX1->SetHistoryLength(std::min(timing.historyLength(), kMaxHistoryLength));
+}
+
+void FrmMain::InitChart()
+{
+    OptionScaleX_Click();
+    c_.iStripChartX1->RemoveAllChannels();
+    c_.iStripChartX1->ClearAllData();
+    // The legend lamps carry the sensor colours (file mode may have changed the gauges').
+    for (int i = 0; i < kSensors; ++i)
+        sensorColor_[i] = c_.iLedRectangleXl[i]->ActiveColor();
+    addLoggingChannels();
+    applyDisplayTiming();
+    c_.iStripChartX1->SetInitOption(true);
+    InitChartSelection(*this);
 }
 
 void FrmMain::cot_temp_init_apply()
@@ -409,13 +441,9 @@ void FrmMain::MSComm1_OnComm(int eventCode, const QByteArray& bytes)
 
 void FrmMain::showTelegram(const std::string& telegram) { c_.TextMessages->setPlainText(toQt(telegram)); }
 
-void FrmMain::appendToMessageMirror(const std::string&)
-{
-    // The extended message window turns mirroring on; until it exists no
-    // telegram is mirrored.
-}
+void FrmMain::appendToMessageMirror(const std::string& telegram) { commands_->appendToMessageMirror(telegram); }
 
-void FrmMain::showRejectCount(const std::string& text) { rejectCountText_ = toQt(text); }
+void FrmMain::showRejectCount(const std::string& text) { commands_->showRejectCount(text); }
 
 void FrmMain::setValueOneCaption(std::string_view caption)
 {
@@ -444,9 +472,7 @@ void FrmMain::greyOutSensor(int sensor)
 
 void FrmMain::showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds)
 {
-    const char sep = common::systemDecimalSeparator();
-    nSekText_ = toQt(common::PlainText(nowSeconds, sep));
-    nSekOldText_ = toQt(common::PlainText(lastLogSeconds, sep));
+    commands_->showClockGuard(nowSeconds, lastLogSeconds);
 }
 
 // ---------------------------------------------------------------- settings host

@@ -33,6 +33,9 @@
 namespace evalink {
 class SerialPort;
 }
+namespace dialogs {
+class MenuCommands;
+}
 
 namespace modbus {
 class ModbusExport;
@@ -85,6 +88,12 @@ public:
     // Replaces the alarm sounds (tests record what was asked to play).
     void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
     FrmAlert* alarmWindow() const { return alert_; }
+
+    // Rebuilds the logging-mode chart for the settings as they stand now (after
+    // the installation exchange reloaded them); its earlier points are gone.
+    void InitChart();
+    // The Setup and information commands and their windows.
+    dialogs::MenuCommands& commands() { return *commands_; }
 
     // One display tick: values, temperature plots, status lamps and events.
     void DisplayLiveData();
@@ -168,6 +177,10 @@ private:
     void connectMenus();
     bool checkScreen();
     void cot_temp_init_apply();
+    // The 96 logging-mode channels in the sensor colours (start-up and InitChart).
+    void addLoggingChannels();
+    // Display tick interval and chart history from REFRESH (start-up and InitChart).
+    void applyDisplayTiming();
 
     common::MeasurementData& data_;
     const common::Clock& clock_;
@@ -205,11 +218,8 @@ private:
     DisplayTick tick_;
     std::unique_ptr<AlarmSound> sound_;
     QPointer<FrmAlert> alert_;
-    // Texts of the software-info window's diagnostic labels, kept current
-    // whether or not that window is open.
-    QString rejectCountText_ = QStringLiteral("0");
-    QString nSekText_;
-    QString nSekOldText_;
+    // Last: it refers to the members above.
+    std::unique_ptr<dialogs::MenuCommands> commands_;
 };
 
 }  // namespace monitor

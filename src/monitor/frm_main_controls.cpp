@@ -222,7 +222,11 @@ void buildStatusFrame(FrmMainControls& c, QWidget* central, const QString& asset
     c.ImageSensor->setAlignment(Qt::AlignCenter);
     placeTw(c.ImageSensor, 60, 120, 960, 1000);
 
-    c.Lbl_mode = label(c.Frame2, "Logging mode", 1080, 150, 1800, 285);
+    c.Lbl_name = label(c.Frame2, "Data Logger", 1080, 60, 1800, 255);
+    QFont nameFont = c.Lbl_name->font();
+    nameFont.setBold(true);
+    c.Lbl_name->setFont(nameFont);
+    c.Lbl_mode = label(c.Frame2, "Logging mode", 1080, 330, 1800, 255);
     c.cmd_zoom_xy = new QPushButton("Enlarge XY graph", c.Frame2);
     placeTw(c.cmd_zoom_xy, 1080, 600, 1800, 420);
 
@@ -230,7 +234,9 @@ void buildStatusFrame(FrmMainControls& c, QWidget* central, const QString& asset
     c.TextMessages = new QPlainTextEdit(c.FrameMessages);
     c.TextMessages->setEnabled(false);
     c.TextMessages->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    placeTw(c.TextMessages, 60, 240, 5220, 840);
+    placeTw(c.TextMessages, 60, 240, 4200, 840);
+    c.cmd_ext = new QPushButton("extended", c.FrameMessages);
+    placeTw(c.cmd_ext, 4320, 240, 960, 390);
 
     c.FrameComError = frame(c.Frame2, "Error Messages COM Port", 8400, 30, 2700, 1140);
     c.FrameComError->setStyleSheet("QGroupBox { background: white; }");

@@ -117,10 +117,12 @@ struct FrmMainControls {
     // Status frame
     QGroupBox* Frame2 = nullptr;
     QLabel* ImageSensor = nullptr;
+    QLabel* Lbl_name = nullptr;  // "Data Logger"; a double-click opens the software info
     QLabel* Lbl_mode = nullptr;
     QPushButton* cmd_zoom_xy = nullptr;
     QGroupBox* FrameMessages = nullptr;  // "Datamessages from evaluator"
     QPlainTextEdit* TextMessages = nullptr;
+    QPushButton* cmd_ext = nullptr;  // "extended": the extended message window
     QGroupBox* FrameComError = nullptr;  // "Error Messages COM Port"
     QLineEdit* Txt_ComError = nullptr;
     QPlainTextEdit* Txt_event = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/file_io.h"
+#include "settings/single_line.h"
 
 namespace settings {
 
@@ -171,7 +172,7 @@ std::string ReadIni(const std::filesystem::path& workingDir, std::string_view ke
 
 bool WriteIni(const std::filesystem::path& workingDir, std::string_view key, std::string_view value)
 {
-    return writeProfileString(iniPath(workingDir), common::kProgramTitle, key, value);
+    return writeProfileString(iniPath(workingDir), common::kProgramTitle, key, singleLine(value));
 }
 
 }  // namespace settings

@@ -1,5 +1,7 @@
 #include "settings/rd_wr_config.h"
 
+#include "settings/single_line.h"
+
 #include <utility>
 
 namespace settings {
@@ -65,7 +67,7 @@ CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, c
             return CfgWrite::Full;
         i = configLineCount_++;
     }
-    configLines_[static_cast<std::size_t>(i)] = key + "=" + value;
+    configLines_[static_cast<std::size_t>(i)] = key + "=" + singleLine(value);
     return WriteCfgFile(file) ? CfgWrite::Written : CfgWrite::WriteFailed;
 }
 

@@ -1,0 +1,95 @@
+#include "dialogs/frm_password.h"
+
+#include "common/message_box.h"
+#include "common/qt_text.h"
+#include "dialogs/dialog_look.h"
+#include "dialogs/settings_save.h"
+#include "monitor/twips_geometry.h"
+#include "settings/load_settings.h"
+#include "settings/password.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace dialogs {
+
+namespace {
+
+using common::fromQt;
+
+QLineEdit* maskedBox(QWidget* parent, double top)
+{
+    auto* box = new QLineEdit(parent);
+    box->setEchoMode(QLineEdit::Password);
+    monitor::placeTw(box, 2640, top, 2565, 330);
+    return box;
+}
+
+}  // namespace
+
+FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent)
+    : QDialog(parent), config_(config), cfg_(cfg)
+{
+    setupDialog(this, "Setup Password", 5445, 3480);
+
+    // Created in tab order: the three boxes first.
+    lbloldpwd = labelTw(this, "Enter old password", 240, 420, 2280, 255);
+    oldpasswd = maskedBox(this, 375);
+    lblnewpwd = labelTw(this, "Enter new password", 240, 1020, 2280, 255);
+    newpasswd = maskedBox(this, 975);
+    lblpwd2 = labelTw(this, "Confirm new password", 240, 1620, 2280, 255);
+    newpasswd2 = maskedBox(this, 1575);
+    CmdOk = buttonTw(this, "OK", 840, 2520, 1575, 450);
+    CmdCancel = buttonTw(this, "Cancel", 3030, 2520, 1575, 450);
+    setTabOrder(oldpasswd, newpasswd);
+    setTabOrder(newpasswd, newpasswd2);
+    setTabOrder(newpasswd2, CmdOk);
+    setTabOrder(CmdOk, CmdCancel);
+    CmdOk->setDefault(true);
+
+    connect(oldpasswd, &QLineEdit::textChanged, this, &FrmPassword::oldpasswd_Change);
+    connect(CmdOk, &QPushButton::clicked, this, &FrmPassword::CmdOk_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &FrmPassword::reject);
+}
+
+void FrmPassword::Show()
+{
+    Form_Load();
+    showModal(this);
+}
+
+void FrmPassword::Form_Load()
+{
+    CmdOk->setEnabled(false);
+    oldpasswd->setFocus();
+}
+
+void FrmPassword::oldpasswd_Change()
+{
+    CmdOk->setEnabled(settings::checkPassword(fromQt(oldpasswd->text()), config_.Password));
+}
+
+void FrmPassword::CmdOk_Click()
+{
+    if (newpasswd->text() != newpasswd2->text()) {
+        common::showMessage(this, "New password inputs different !! \r\nPlease enter password again ! ",
+                            QString::fromLatin1(common::kProgramTitle), common::MessageIcon::Critical);
+        return;
+    }
+    const std::optional<std::string> stored = settings::hashPassword(fromQt(newpasswd->text()));
+    if (!stored) {
+        // Nothing to store and nothing to check against: the old password stays.
+        common::showMessage(this, kSettingsNotSavedText);
+        reject();
+        return;
+    }
+    // Whether or not the file took it, the new password holds for this run.
+    saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
+    config_.Password = *stored;
+    accept();
+}
+
+}  // namespace dialogs

@@ -1,0 +1,213 @@
+// The password dialog, opened from the Setup menu of the main window: OK only
+// for the current password, the new one saved as its hash, and taken by the
+// stop prompt at once.
+
+#include "dialogs/frm_password.h"
+
+#include "dialogs/dialog_test_support.h"
+#include "monitor/frm_abort.h"
+#include "monitor/frm_main_controls.h"
+#include "settings/password.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using dialogtest::as;
+using dialogtest::ModalScript;
+using dialogtest::settingsText;
+using dialogtest::usualLines;
+using dialogs::FrmPassword;
+
+class FrmPasswordTest : public dialogtest::MainWindowTest {
+protected:
+    std::string storedPassword()
+    {
+        const std::string bytes = settingsBytes();
+        const auto at = bytes.find("PASSWORD=");
+        return at == std::string::npos ? "" : bytes.substr(at + 9, bytes.find("\r\n", at) - at - 9);
+    }
+    void openSetupPassword() { c().MenueSetupPassword->trigger(); }
+};
+
+ModalScript::Step fill(const QString& oldPw, const QString& newPw, const QString& newPw2, bool* okEnabled = nullptr)
+{
+    return [=](QWidget* m) {
+        auto* d = as<FrmPassword>(m);
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->oldpasswd, oldPw);
+        d->newpasswd->setText(newPw);
+        d->newpasswd2->setText(newPw2);
+        if (okEnabled)
+            *okEnabled = d->CmdOk->isEnabled();
+        if (d->CmdOk->isEnabled())
+            d->CmdOk->click();
+        if (d->isVisible())
+            d->CmdCancel->click();
+    };
+}
+
+TEST_F(FrmPasswordTest, OkIsEnabledExactlyWhileTheOldPasswordIsTyped)
+{
+    start(settingsText(usualLines()));
+    struct Keystroke {
+        const char* key;
+        bool enabled;
+    };
+    std::vector<bool> seen;
+    bool maskedEverywhere = false;
+    bool disabledAtOpening = false;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmPassword>(m);
+        disabledAtOpening = !d->CmdOk->isEnabled();
+        maskedEverywhere = d->oldpasswd->echoMode() == QLineEdit::Password &&
+                           d->newpasswd->echoMode() == QLineEdit::Password &&
+                           d->newpasswd2->echoMode() == QLineEdit::Password;
+        for (const char* k : {"t", "p", "x", "x"}) {
+            QTest::keyClicks(d->oldpasswd, k);
+            seen.push_back(d->CmdOk->isEnabled());
+        }
+        QTest::keyClick(d->oldpasswd, Qt::Key_Backspace);
+        seen.push_back(d->CmdOk->isEnabled());
+        d->oldpasswd->setText("TPX");  // letter case counts
+        seen.push_back(d->CmdOk->isEnabled());
+        d->CmdCancel->click();
+    }});
+    const std::string before = settingsBytes();
+    openSetupPassword();
+    EXPECT_EQ(script.windows(), QStringList{"Setup Password"});
+    EXPECT_TRUE(disabledAtOpening);
+    EXPECT_TRUE(maskedEverywhere);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true, false, true, false}));
+    EXPECT_EQ(settingsBytes(), before);
+}
+
+TEST_F(FrmPasswordTest, NewPasswordIsStoredHashedAndTheStopPromptTakesItAtOnce)
+{
+    start(settingsText(usualLines()));
+    {
+        ModalScript script({fill("tpx", "Secret-1", "Secret-1")});
+        openSetupPassword();
+        EXPECT_TRUE(script.messages().isEmpty());
+    }
+    const std::string stored = storedPassword();
+    EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+    EXPECT_EQ(stored.find("Secret-1"), std::string::npos);
+    EXPECT_TRUE(settings::checkPassword("Secret-1", stored));
+    EXPECT_EQ(window->config().Password, stored);
+
+    // A measurement: the old password no longer stops it, the new one does.
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+    for (const char* typed : {"tpx", "Secret-1"}) {
+        ModalScript prompt({[typed](QWidget* m) {
+            auto* p = as<monitor::FrmAbort>(m);
+            p->TextPassword->setText(typed);
+            if (p->Cmdstop->isEnabled())
+                p->Cmdstop->click();
+            else
+                p->Cmdcontinue->click();
+        }});
+        window->MenueStartStop_Click();
+        EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
+    }
+}
+
+TEST_F(FrmPasswordTest, DifferentNewPasswordsAreRefusedAndTheDialogStaysWithItsTexts)
+{
+    start(settingsText(usualLines()));
+    QStringList afterBox;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmPassword>(m);
+        d->oldpasswd->setText("tpx");
+        d->newpasswd->setText("abc");
+        d->newpasswd2->setText("abd");
+        d->CmdOk->click();
+        if (d->isVisible())
+            afterBox << d->oldpasswd->text() << d->newpasswd->text() << d->newpasswd2->text();
+        d->CmdCancel->click();
+    }});
+    const std::string before = settingsBytes();
+    openSetupPassword();
+    EXPECT_EQ(script.messages(),
+              QStringList{"Ravo-Derevu1|New password inputs different !! \r\nPlease enter password again ! "});
+    ASSERT_EQ(script.icons().size(), 1u);
+    EXPECT_EQ(script.icons()[0], QMessageBox::Critical);
+    EXPECT_EQ(afterBox, (QStringList{"tpx", "abc", "abd"}));
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_TRUE(settings::checkPassword("tpx", window->config().Password));
+}
+
+TEST_F(FrmPasswordTest, TwoEmptyBoxesSaveTheEmptyPasswordWhichThenNeedsAChangeToEnableOk)
+{
+    start(settingsText(usualLines()));
+    {
+        ModalScript first({fill("tpx", "", "")});
+        openSetupPassword();
+    }
+    EXPECT_TRUE(settings::isHashedPassword(storedPassword()));
+    EXPECT_TRUE(settings::checkPassword("", window->config().Password));
+
+    // With an empty password the box must change once before OK comes on.
+    std::vector<bool> seen;
+    ModalScript second({[&](QWidget* m) {
+        auto* d = as<FrmPassword>(m);
+        seen.push_back(d->CmdOk->isEnabled());
+        QTest::keyClicks(d->oldpasswd, "a");
+        seen.push_back(d->CmdOk->isEnabled());
+        QTest::keyClick(d->oldpasswd, Qt::Key_Backspace);
+        seen.push_back(d->CmdOk->isEnabled());
+        d->CmdCancel->click();
+    }});
+    openSetupPassword();
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(FrmPasswordTest, PasswordInClearTextFromAnOlderWriterIsReplacedByItsHash)
+{
+    std::vector<std::string> lines = usualLines();
+    lines[4] = "PASSWORD=tpx";
+    start(settingsText(lines));
+    ModalScript script({fill("tpx", "tpx2", "tpx2")});
+    openSetupPassword();
+    EXPECT_TRUE(settings::isHashedPassword(storedPassword()));
+    EXPECT_TRUE(settings::checkPassword("tpx2", storedPassword()));
+}
+
+TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+        {"full file without the key",
+         [](const std::filesystem::path& p) {
+             std::vector<std::string> lines = dialogtest::usualLines();
+             lines.erase(lines.begin() + 4);  // no PASSWORD line
+             while (lines.size() < 29)
+                 lines.push_back("X" + std::to_string(lines.size()) + "=1");
+             testsupport::writeFile(p, settingsText(lines));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(settingsText(usualLines()));
+        c.spoil(settingsPath());
+        const std::string before = settingsBytes();
+        ModalScript script({fill("tpx", "new", "new")});
+        openSetupPassword();
+        EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|settings could not be saved !"});
+        ASSERT_EQ(script.icons().size(), 1u);
+        EXPECT_EQ(script.icons()[0], QMessageBox::NoIcon);
+        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_TRUE(settings::checkPassword("new", window->config().Password));
+        window.reset();
+    }
+}
+
+}  // namespace

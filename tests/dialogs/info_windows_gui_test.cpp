@@ -1,0 +1,418 @@
+// The information windows: the About box, the Evaluator parameter window,
+// the software info window with its diagnostic labels, the status window and
+// the extended message window, each as the operator sees and uses it.
+
+#include "dialogs/frm_log.h"
+#include "dialogs/frm_message_show.h"
+#include "dialogs/frm_splash.h"
+#include "dialogs/frm_status_text.h"
+#include "dialogs/frm_version.h"
+#include "dialogs/menu_commands.h"
+
+#include "dialogs/dialog_test_support.h"
+#include "instruments/instrument_color.h"
+#include "monitor/frm_main_controls.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using dialogtest::as;
+using dialogtest::ModalScript;
+using dialogtest::settingsText;
+using dialogtest::usualLines;
+
+QString assetFolder() { return QStringLiteral(TEST_SOURCE_ASSETS); }
+
+// ---------------------------------------------------------------- About
+
+TEST(FrmSplash, ShowsNameVersionNoticeAndPictures)
+{
+    dialogs::FrmSplash box(assetFolder(), nullptr);
+    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.size(), QSize(513, 224));
+    EXPECT_EQ(box.lblProductName->text(), "Tarquen / Tivex Data Logger");
+    EXPECT_EQ(box.lblProductName->font().pointSizeF(), 24.0);
+    EXPECT_TRUE(box.lblProductName->font().bold());
+    EXPECT_EQ(box.lblProductName->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
+    EXPECT_EQ(box.LblVersion->text(), "Version 3.16_1      02/06/2023");  // six blanks
+    EXPECT_EQ(box.LblVersion->font().pointSizeF(), 12.0);
+    EXPECT_FALSE(box.lbllogo->text().isEmpty());
+    EXPECT_EQ(box.lbllogo->font().pointSizeF(), 11.25);
+    EXPECT_EQ(box.Image2->pixmap().size(), QSize(48, 120));
+    EXPECT_EQ(box.Image1->pixmap().size(), QSize(132, 60));
+    EXPECT_FALSE(box.Image1->isHidden());
+    EXPECT_EQ(box.palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(box.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST(FrmSplash, AKeyWithACharacterOrAClickOnTheFreeAreaClosesIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(dialogs::FrmSplash&)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Enter", [](dialogs::FrmSplash& b) { QTest::keyClick(&b, Qt::Key_Return); }, true},
+        {"a letter", [](dialogs::FrmSplash& b) { QTest::keyClick(&b, Qt::Key_A); }, true},
+        {"Escape", [](dialogs::FrmSplash& b) { QTest::keyClick(&b, Qt::Key_Escape); }, true},
+        {"an arrow", [](dialogs::FrmSplash& b) { QTest::keyClick(&b, Qt::Key_Left); }, false},
+        {"shift", [](dialogs::FrmSplash& b) { QTest::keyClick(&b, Qt::Key_Shift); }, false},
+        {"the product name", [](dialogs::FrmSplash& b) { QTest::mouseClick(b.lblProductName, Qt::LeftButton); },
+         false},
+        {"the version", [](dialogs::FrmSplash& b) { QTest::mouseClick(b.LblVersion, Qt::LeftButton); }, false},
+        {"the sensor picture", [](dialogs::FrmSplash& b) { QTest::mouseClick(b.Image2, Qt::LeftButton); }, false},
+        {"the free area",
+         [](dialogs::FrmSplash& b) { QTest::mouseClick(b.Frame1, Qt::LeftButton, {}, QPoint(10, 200)); }, true},
+    };
+    for (const Case& c : cases) {
+        dialogs::FrmSplash box(assetFolder(), nullptr);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        c.act(box);
+        EXPECT_EQ(!box.isVisible(), c.closes) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------- Evaluator parameters
+
+common::EvaParameters parameters(const std::string& systemCode)
+{
+    common::EvaParameters p;
+    p.EvaSystemCode = systemCode;
+    p.EvaVersionText = "V2.07 12/2022";
+    p.EvaSerialNo = "00123456";
+    p.SensorCount = 12;
+    p.Words[common::EvaAlarmLevel] = -5;
+    p.Words[common::EvaAlarmLevel2] = 100;
+    p.Words[common::EvaTdAlarmInhibitTemp] = 85;
+    return p;
+}
+
+TEST(FrmVersion, SystemLineByTheCodeTableInItsColour)
+{
+    struct Case {
+        std::string code;
+        const char* caption;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"05W02", "Wendrup Ravo CAN System connected", QColor(0, 128, 0)},
+        {"02B03", "Brelvik Ravo Vesk connected", QColor(255, 0, 0)},
+        {"05w02", "Unknown System connected", QColor(0, 0, 255)},
+        {"02B03 ", "Unknown System connected", QColor(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        dialogs::FrmVersion window(parameters(c.code), nullptr);
+        EXPECT_EQ(window.LblVersion->text(), c.caption) << c.code;
+        EXPECT_EQ(window.LblVersion->palette().color(QPalette::WindowText), c.colour) << c.code;
+        EXPECT_EQ(window.LblVersion->font().pointSizeF(), 16.0);
+        EXPECT_EQ(window.Lbl_ID->text(), QString::fromStdString("ID: " + c.code));
+    }
+}
+
+TEST(FrmVersion, ShowsVersionSerialAndEveryParameterAsSent)
+{
+    dialogs::FrmVersion window(parameters("05W01"), nullptr);
+    EXPECT_EQ(window.windowTitle(), "Evaluator Parameter Info");
+    EXPECT_EQ(window.Frame1->title(), "Evaluator status");
+    EXPECT_EQ(window.Frame2->title(), "Evaluator parameter");
+    EXPECT_EQ(window.LblVersion2->text(), "V2.07 12/2022");
+    EXPECT_EQ(window.Lbl_snr->text(), "Serial No.: 00123456");
+    EXPECT_EQ(window.box("Txt_eva_nrsens")->text(), "12");
+    EXPECT_EQ(window.box("Txt_almlevel")->text(), "-5");
+    EXPECT_EQ(window.box("Txt_malarmlevel2")->text(), "OFF");
+    EXPECT_EQ(window.box("Txt_td_talminh")->text(), "85");
+    EXPECT_EQ(window.box("Txt_prealarmlevel")->text(), "0");
+    EXPECT_EQ(window.CmdOk->text(), "ok");
+    EXPECT_EQ(window.labels[18]->text(), "Temp.Diff.  Alarm inhibit temperature");
+    EXPECT_EQ(window.labels[0]->objectName(), "Lbl_eva_nesens");
+}
+
+// ---------------------------------------------------------------- software info
+
+TEST(FrmLog, TitleAndRowsInTheirFaces)
+{
+    dialogs::FrmLog window(assetFolder(), "0", nullptr);
+    EXPECT_EQ(window.windowTitle(), "Software info ");
+    EXPECT_EQ(window.size(), QSize(355, 364));
+    EXPECT_EQ(window.Label1->text(), "Tarquen / Tivex Data Logger Info");
+    EXPECT_EQ(window.Label1->font().pointSizeF(), 14.25);
+    EXPECT_TRUE(window.Label1->font().bold());
+    EXPECT_EQ(window.Label1->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
+    QStringList rows;
+    for (QLabel* l : window.Frame1->findChildren<QLabel*>()) {
+        if (l == window.Label1 || l == window.Image1)
+            continue;
+        EXPECT_EQ(l->font().pointSizeF(), 11.25) << l->text().toStdString();
+        EXPECT_TRUE(l->font().bold()) << l->text().toStdString();
+        rows << l->text();
+    }
+    EXPECT_EQ(rows, (QStringList{"Type:", "one system", "Version:", "Version 3.16_1", "Date:", "  02/06/2023",
+                                 "developed by:", "H.K.", "programmed by:", "M.S."}));
+    EXPECT_EQ(window.Image1->pixmap().size(), QSize(132, 60));
+    EXPECT_EQ(window.Cmd_ok->text(), "ok");
+    EXPECT_EQ(window.Lbl_nSek->alignment() & Qt::AlignRight, Qt::AlignRight);
+}
+
+// ---------------------------------------------------------------- on the main window
+
+class InfoWindowTest : public dialogtest::MainWindowTest {
+protected:
+    void startMeasuring()
+    {
+        start(settingsText(usualLines("1")));
+        ASSERT_TRUE(window->LoggingActive());
+    }
+    std::string dataLog() const { return testsupport::readFile(folder / "20240203Vu_Main_Engine.nrd"); }
+    bool logged(const std::string& text)
+    {
+        return testsupport::waitUntil([&] { return dataLog().find(text) != std::string::npos; });
+    }
+    dialogs::MenuCommands& commands() { return window->commands(); }
+};
+
+TEST_F(InfoWindowTest, EachCommandOpensItsWindowModal)
+{
+    start(settingsText(usualLines()));
+    window->show();
+    struct Case {
+        std::function<void()> trigger;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {[&] { c().MenueSetupInstallation->trigger(); }, "Setup Installation"},
+        {[&] { c().MenueSetupSerial->trigger(); }, "Setup Serial Port"},
+        {[&] { c().MenueSetupPassword->trigger(); }, "Setup Password"},
+        {[&] { c().about->trigger(); }, "About"},
+        {[&] { c().MenueEvaParameter->trigger(); }, "Evaluator Parameter Info"},
+        {[&] { c().cmd_ext->click(); }, "Evaluator messages extended"},
+        {[&] { QTest::mouseDClick(c().Lbl_name, Qt::LeftButton); }, "Software info "},
+        {[&] { QTest::mouseDClick(c().Txt_event->viewport(), Qt::LeftButton); }, "Status window"},
+    };
+    for (const Case& k : cases) {
+        bool modalToMainWindow = false;
+        ModalScript script({[&](QWidget* m) {
+            modalToMainWindow = m->windowModality() == Qt::WindowModal && m->parentWidget() == window.get();
+            m->close();
+        }});
+        k.trigger();
+        EXPECT_EQ(script.windows(), QStringList{k.caption});
+        EXPECT_TRUE(modalToMainWindow) << k.caption;
+    }
+    EXPECT_EQ(c().Lbl_name->text(), "Data Logger");
+    EXPECT_EQ(c().cmd_ext->text(), "extended");
+    EXPECT_EQ(c().cmd_ext->parentWidget(), c().FrameMessages);
+}
+
+TEST_F(InfoWindowTest, ParameterWindowShowsTheStoredValuesAgainAtEachOpening)
+{
+    start(settingsText(usualLines()));
+    data.parameters = parameters("05W03");
+    QStringList seen;
+    ModalScript script({[&](QWidget* m) {
+                            auto* w = as<dialogs::FrmVersion>(m);
+                            w->box("Txt_almlevel")->setText("999");
+                            w->CmdOk->click();
+                        },
+                        [&](QWidget* m) {
+                            auto* w = as<dialogs::FrmVersion>(m);
+                            seen << w->box("Txt_almlevel")->text() << w->LblVersion->text();
+                            w->CmdOk->click();
+                        }});
+    c().MenueEvaParameter->trigger();
+    c().MenueEvaParameter->trigger();
+    EXPECT_EQ(seen, (QStringList{"-5", "Wendrup Ravo Vesk connected"}));
+}
+
+TEST_F(InfoWindowTest, SoftwareInfoBeforeAnyTelegramHoldsZeroAndEmptySeconds)
+{
+    start(settingsText(usualLines()));
+    EXPECT_EQ(commands().softwareInfo(), nullptr);
+    QStringList seen;
+    ModalScript script({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmLog>(m);
+        seen << w->Lbl_rserr1->text() << w->Lbl_nSek->text() << w->Lbl_NSekold->text() << w->Lbl_build->text();
+        seen << (w->Lbl_rserr1->isHidden() && w->Lbl_nSek->isHidden() && w->Lbl_NSekold->isHidden() ? "hidden"
+                                                                                                    : "shown");
+        seen << w->Lbllogtype->text() << w->LblVersion->text() << w->Lbldate->text();
+        w->Cmd_ok->click();
+    }});
+    QTest::mouseDClick(c().Lbl_name, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{"0", "", "", "B1", "hidden", "one system", "Version 3.16_1", "  02/06/2023"}));
+    EXPECT_EQ(commands().softwareInfo(), nullptr);  // closed means gone
+}
+
+TEST_F(InfoWindowTest, DiagnosticLabelsFollowTheTelegramsHiddenAndTheBuildLabelTogglesThem)
+{
+    startMeasuring();
+    pty.write(":1F0000\r\n:82\r\n:0300010002000300040005000600\r\n");
+    ASSERT_TRUE(logged(":030001"));
+    // Written while the window does not show: made hidden, never shown.
+    dialogs::FrmLog* hidden = commands().softwareInfo();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(hidden->Lbl_rserr1->text(), "2");
+    // Seconds from 2010-01-01 12:00 to 2024-02-03 14:05:09.
+    const QString seconds = "444621909";
+    EXPECT_EQ(hidden->Lbl_nSek->text(), seconds);
+    EXPECT_EQ(hidden->Lbl_NSekold->text(), seconds);
+
+    struct Seen {
+        QString reject;
+        std::vector<bool> shown;  // the three labels after each double-click
+        QString liveReject;
+    };
+    Seen seen;
+    const auto shownNow = [](dialogs::FrmLog* w) {
+        return w->Lbl_rserr1->isVisible() && w->Lbl_nSek->isVisible() && w->Lbl_NSekold->isVisible();
+    };
+    ModalScript script({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmLog>(m);
+        seen.reject = w->Lbl_rserr1->text();  // no second opening step: the latest value
+        seen.shown.push_back(shownNow(w));
+        QTest::mouseDClick(w->Lbl_build, Qt::LeftButton);
+        seen.shown.push_back(shownNow(w));
+        pty.write(":FF\r\n:0300010002000300040005000600\r\n");
+        testsupport::waitUntil([&] { return w->Lbl_rserr1->text() == "3"; });
+        seen.liveReject = w->Lbl_rserr1->text();
+        QTest::mouseDClick(w->Lbl_build, Qt::LeftButton);
+        seen.shown.push_back(w->Lbl_rserr1->isVisible() || w->Lbl_nSek->isVisible() || w->Lbl_NSekold->isVisible());
+        QTest::mouseDClick(w->Lbl_build, Qt::LeftButton);
+        seen.shown.push_back(shownNow(w));
+        w->close();
+    }});
+    QTest::mouseDClick(c().Lbl_name, Qt::LeftButton);
+    EXPECT_EQ(seen.reject, "2");
+    EXPECT_EQ(seen.shown, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(seen.liveReject, "3");
+    EXPECT_EQ(commands().softwareInfo(), nullptr);
+
+    // Opened again: from its design state, labels hidden until the first double-click.
+    std::vector<bool> again;
+    QStringList texts;
+    ModalScript second({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmLog>(m);
+        again.push_back(shownNow(w));
+        QTest::mouseDClick(w->Lbl_build, Qt::LeftButton);
+        again.push_back(shownNow(w));
+        texts << w->Lbl_rserr1->text() << w->Lbl_nSek->text();
+        w->Cmd_ok->click();
+    }});
+    QTest::mouseDClick(c().Lbl_name, Qt::LeftButton);
+    EXPECT_EQ(again, (std::vector<bool>{false, true}));
+    EXPECT_EQ(texts, (QStringList{"3", ""}));
+}
+
+TEST_F(InfoWindowTest, StatusWindowCopiesTheEventBoxAtOpeningAndAtRefresh)
+{
+    start(settingsText(usualLines()));
+    window->SetEventtext(1, 0);
+    QStringList seen;
+    ModalScript script({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmStatusText>(m);
+        seen << w->Text_status->toPlainText();
+        window->SetEventtext(2, 0);  // a line comes while it is open
+        seen << w->Text_status->toPlainText();
+        w->Cmdrefresh->click();
+        seen << w->Text_status->toPlainText();
+        EXPECT_TRUE(w->Text_status->isReadOnly());
+        w->Cmdclose->click();
+    }});
+    QTest::mouseDClick(c().Txt_event->viewport(), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], "02-03-2024 14:05:09 Measure Started\n");
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], c().Txt_event->toPlainText());
+    EXPECT_TRUE(seen[2].endsWith("Measure Stopped\n"));
+}
+
+TEST_F(InfoWindowTest, ExtendedWindowMirrorsTelegramsExceptBetweenStopAndContinue)
+{
+    startMeasuring();
+    QString afterFirst, afterStop, afterContinue;
+    ModalScript script({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmMessageShow>(m);
+        EXPECT_TRUE(w->TxtMessages_ext->toPlainText().isEmpty());
+        pty.write(":8001\r\n");
+        logged(":8001");
+        afterFirst = w->TxtMessages_ext->toPlainText();
+        w->Cmdstop->click();
+        pty.write(":8002\r\n");
+        logged(":8002");
+        afterStop = w->TxtMessages_ext->toPlainText();
+        w->Cmdcontinue->click();
+        pty.write(":8003\r\n");
+        logged(":8003");
+        afterContinue = w->TxtMessages_ext->toPlainText();
+        w->Cmdclose->click();
+    }});
+    c().cmd_ext->click();
+    EXPECT_EQ(afterFirst, ":8001\n");
+    EXPECT_EQ(afterStop, ":8001\n");
+    EXPECT_EQ(afterContinue, ":8001\n:8003\n");
+    EXPECT_EQ(commands().messageWindow(), nullptr);
+
+    // Closed: nothing is mirrored; opened again it starts empty.
+    pty.write(":8004\r\n");
+    logged(":8004");
+    QString reopened;
+    ModalScript second({[&](QWidget* m) {
+        auto* w = as<dialogs::FrmMessageShow>(m);
+        reopened = w->TxtMessages_ext->toPlainText();
+        w->close();
+    }});
+    c().cmd_ext->click();
+    EXPECT_EQ(reopened, "");
+}
+
+TEST(FrmMessageShow, MirrorFlagFollowsTheButtonsAndEveryClosing)
+{
+    for (const bool closeBox : {false, true}) {
+        std::uint8_t mirrorOn = 0;
+        dialogs::FrmMessageShow window(mirrorOn, nullptr);
+        EXPECT_EQ(mirrorOn, 1);
+        window.show();
+        window.Cmdstop->click();
+        EXPECT_EQ(mirrorOn, 0);
+        EXPECT_TRUE(window.isVisible());
+        window.Cmdcontinue->click();
+        EXPECT_EQ(mirrorOn, 1);
+        if (closeBox)
+            window.close();
+        else
+            window.Cmdclose->click();
+        EXPECT_EQ(mirrorOn, 0);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST(FrmMessageShow, TheTelegramThatPassesSixtyThousandCharactersEmptiesTheBox)
+{
+    std::uint8_t mirrorOn = 0;
+    dialogs::FrmMessageShow window(mirrorOn, nullptr);
+    const std::string telegram = ":0300010002000300040005000600070008000900\r\n";  // 44 characters
+    const std::size_t fits = 60000 / telegram.size();                                 // 1363 telegrams
+    for (std::size_t i = 0; i < fits; ++i)
+        window.appendTelegram(telegram);
+    const QString full = window.TxtMessages_ext->toPlainText();
+    EXPECT_EQ(full.size(), static_cast<qsizetype>(fits * (telegram.size() - 1)));  // shown without the CRs
+    EXPECT_TRUE(full.endsWith(":0300010002000300040005000600070008000900\n"));
+    EXPECT_EQ(window.TxtMessages_ext->textCursor().position(), full.size());
+
+    window.appendTelegram(telegram);  // 59972 + 44 > 60000
+    EXPECT_EQ(window.TxtMessages_ext->toPlainText(), "");
+    EXPECT_EQ(window.TxtMessages_ext->textCursor().position(), 0);
+    window.appendTelegram(":8001\r\n");
+    EXPECT_EQ(window.TxtMessages_ext->toPlainText(), ":8001\n");
+}
+
+}  // namespace

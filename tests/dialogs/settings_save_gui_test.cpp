@@ -1,0 +1,50 @@
+// The one way the dialogs (and Swap Month-Day) save keys: every key tried,
+// a key that did not reach the file told in one box, never passed as saved.
+
+#include "dialogs/settings_save.h"
+
+#include "dialogs/dialog_test_support.h"
+#include "settings/rd_wr_config.h"
+
+namespace {
+
+using dialogtest::ModalScript;
+using dialogtest::settingsText;
+
+TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;  // empty: no file
+        bool saved;
+        std::string after;               // the file afterwards ("" for none)
+    };
+    std::vector<std::string> full;
+    for (int i = 0; full.size() < 29; ++i)
+        full.push_back("K" + std::to_string(i) + "=1");
+    std::vector<std::string> fullWithA = full;
+    fullWithA[3] = "A=old";
+    std::vector<std::string> fullWithA2 = fullWithA;
+    fullWithA2[3] = "A=1";
+    const Case cases[] = {
+        {"both keys there", {"A=0", "B=0"}, true, settingsText({"A=1", "B=2"})},
+        {"one key appended", {"A=0"}, true, settingsText({"A=1", "B=2"})},
+        {"no file", {}, false, ""},
+        // A full file: A is replaced, B has no room; A still reaches the file.
+        {"full file without B", fullWithA, false, settingsText(fullWithA2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        if (!c.lines.empty())
+            testsupport::writeFile(folder / dialogtest::kSettingsName, settingsText(c.lines));
+        settings::RdWrConfig cfg(folder.path());
+        ModalScript script;
+        EXPECT_EQ(dialogs::saveSettings(nullptr, cfg, dialogtest::kSettingsName, {{"A", "1"}, {"B", "2"}}), c.saved);
+        EXPECT_EQ(script.messages(),
+                  c.saved ? QStringList{} : QStringList{"Ravo-Derevu1|settings could not be saved !"});
+        EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), c.after);
+    }
+}
+
+}  // namespace
