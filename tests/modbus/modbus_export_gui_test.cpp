@@ -10,8 +10,10 @@
 #include "support/modbus_peer.h"
 #include "support/temp_folder.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,8 @@ TEST(ModbusExport, SetupMenuShowsTheOneWindow)
     e.ex->setup_tcp_Click();
     modbus::FrmSetupTCP* first = &e.ex->window();
     EXPECT_TRUE(first->isVisible());
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_LE((first->geometry().center() - screenCentre).manhattanLength(), 10);
     first->Txt_IPadr->setText("typed, not saved");
     first->Cmd_close->click();
     EXPECT_FALSE(first->isVisible());
