@@ -2,10 +2,11 @@
 """Draws the logger's own pictures and alarm sounds.
 
 Run from this folder; it rewrites logo.png, sensor_head.png, warning.png,
-688dv4.wav (main alarm) and 625ppalm.wav (pre-alarm), and the two pictures
-of the About and software info windows, about_sensor_head.png and
-about_logo.png. Only the standard
-library is used, so the files can be made anew on any machine.
+tcp_overview.png and tcp_icon.png (the Modbus TCP setup window's picture and
+icon), 688dv4.wav (main alarm) and 625ppalm.wav (pre-alarm), and the two
+pictures of the About and software info windows, about_sensor_head.png and
+about_logo.png. Only the standard library is used, so the files can be made
+anew on any machine.
 """
 import math
 import struct
@@ -110,6 +111,80 @@ def logo(x, y):
     return bg
 
 
+def near_segment(px, py, x0, y0, x1, y1, half_width):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy)) <= half_width
+
+
+def tcp_overview(x, y):
+    # The installation the Modbus export serves, 380 x 389: oil-mist sensors
+    # on an engine, their cables to the Evaluator, its serial line to the
+    # logger computer, and the network on to a data server.
+    ink = (40, 50, 70, 255)
+    # data server, top right: a tower with drive slots and a green lamp
+    if 270 <= x <= 350 and 20 <= y <= 150:
+        if 280 <= x <= 340 and any(32 + 16 * k <= y <= 40 + 16 * k for k in range(5)):
+            return (90, 100, 120, 255)
+        if (x - 330) ** 2 + (y - 138) ** 2 <= 16:
+            return (30, 200, 60, 255)
+        return (170, 180, 195, 255)
+    # network from the computer to the server: a dashed blue line round the right
+    network = ((316, 205, 362, 205), (362, 205, 362, 85), (362, 85, 351, 85))
+    if any(near_segment(x, y, *seg, 2.2) for seg in network) and int((x + y) / 8) % 2 == 0:
+        return (30, 90, 210, 255)
+    # logger computer, right middle: monitor with a chart, stand, keyboard
+    if 185 <= x <= 315 and 160 <= y <= 250:
+        if 193 <= x <= 307 and 168 <= y <= 240:
+            trace = 205 - 22 * math.sin((x - 193) / 14.0) - 0.12 * (x - 193)
+            if abs(y - trace) <= 1.6:
+                return (220, 40, 40, 255)
+            if abs(y - (222 - 10 * math.cos((x - 193) / 9.0))) <= 1.4:
+                return (30, 150, 60, 255)
+            return (235, 245, 255, 255)
+        return ink
+    if 240 <= x <= 260 and 250 < y <= 268:
+        return ink
+    if 200 <= x <= 300 and 268 < y <= 274:
+        return ink
+    if 185 <= x <= 315 and 282 <= y <= 296:
+        return (120, 125, 135, 255)
+    # serial line from the Evaluator to the computer
+    if near_segment(x, y, 120, 205, 185, 205, 1.8):
+        return ink
+    # Evaluator, left middle: cabinet with a display and three lamps
+    if 40 <= x <= 120 and 165 <= y <= 250:
+        if 52 <= x <= 108 and 177 <= y <= 200:
+            return (40, 80, 60, 255)
+        for cx, colour in ((60, (30, 200, 60, 255)), (80, (240, 200, 0, 255)), (100, (220, 30, 30, 255))):
+            if (x - cx) ** 2 + (y - 225) ** 2 <= 30:
+                return colour
+        return (150, 160, 180, 255)
+    # engine block at the bottom with four sensor heads on it
+    if 20 <= x <= 240 and 330 <= y <= 380:
+        return (60, 80, 115, 255)
+    for k in range(4):
+        sx = 45 + 55 * k
+        if sx - 9 <= x <= sx + 9 and 306 <= y < 330:
+            if (x - sx) ** 2 + (y - 318) ** 2 <= 9:
+                return (230, 50, 30, 255)
+            return (120, 120, 130, 255)
+        # sensor cables up to the Evaluator
+        if near_segment(x, y, sx, 306, 50 + 10 * k, 250, 1.4):
+            return (80, 80, 80, 255)
+    return (255, 255, 255, 255)
+
+
+def tcp_icon(x, y):
+    # two computers joined by a line, 32 x 32
+    if 2 <= x <= 13 and 4 <= y <= 13 or 18 <= x <= 29 and 18 <= y <= 27:
+        inner = 4 <= x <= 11 and 6 <= y <= 11 or 20 <= x <= 27 and 20 <= y <= 25
+        return (235, 245, 255, 255) if inner else (40, 50, 70, 255)
+    if near_segment(x, y, 8, 13, 8, 22, 1.2) or near_segment(x, y, 8, 22, 18, 22, 1.2):
+        return (30, 90, 210, 255)
+    return (0, 0, 0, 0)
+
+
 def about_sensor_head(x, y):
     # the sensor head standing upright: cable gland, housing, flange, probe; 48 x 120
     if 20 <= x <= 28 and 2 <= y <= 14:
@@ -173,6 +248,8 @@ if __name__ == "__main__":
     write_png("warning.png", 40, 33, supersampled(40, 33, warning))
     write_png("sensor_head.png", 64, 64, supersampled(64, 64, sensor_head))
     write_png("logo.png", 300, 247, supersampled(300, 247, logo, n=2))
+    write_png("tcp_overview.png", 380, 389, supersampled(380, 389, tcp_overview, n=2))
+    write_png("tcp_icon.png", 32, 32, supersampled(32, 32, tcp_icon))
     write_tone("688dv4.wav", [880, 660, 880, 660], 0.8)   # main alarm: two-tone
     write_tone("625ppalm.wav", [523, 523], 0.5)           # pre-alarm: one tone
     about_pictures()

@@ -10,6 +10,7 @@
 #include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
+#include "modbus/modbus_export.h"
 #include "monitor/frm_abort.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
@@ -90,6 +91,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     timerDisplay_.setInterval(200);
     timerTcp_.setInterval(300);
     timerTcp_.start();
+    modbus_ = std::make_unique<modbus::ModbusExport>(data_, tcp_, timerTcp_, workingDir_, programFolder_);
 
     sound_ = std::make_unique<SystemAlarmSound>(workingDir_, programFolder_);
     connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
@@ -115,6 +117,7 @@ void FrmMain::connectMenus()
     connect(c_.about, &QAction::triggered, commands, &dialogs::MenuCommands::about_Click);
     connect(c_.MenueEvaParameter, &QAction::triggered, commands, &dialogs::MenuCommands::MenueVers_Click);
     connect(c_.cmd_ext, &QPushButton::clicked, commands, &dialogs::MenuCommands::cmd_ext_Click);
+    connect(c_.setup_tcp, &QAction::triggered, this, [this] { modbus_->setup_tcp_Click(); });
     // A box or option changed from code raises its handler as a click does.
     for (int k = 1; k <= 3; ++k) {
         connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
@@ -240,7 +243,9 @@ bool FrmMain::Form_Load()
     guarded([&] { applyDisplayTiming(); });
     guarded([&] {
         // The Modbus TCP client connects here when automatic connection is on.
-        if (tcp_.TcpAutoConnect != 1)
+        if (tcp_.TcpAutoConnect == 1)
+            modbus_->connectAtStartUp();
+        else
             timerTcp_.stop();
     });
     return !ended_;

@@ -37,6 +37,10 @@ namespace dialogs {
 class MenuCommands;
 }
 
+namespace modbus {
+class ModbusExport;
+}
+
 namespace monitor {
 
 class FrmAbort;
@@ -78,6 +82,7 @@ public:
     evalink::SerialPort& serialPort() { return *port_; }
     QTimer& TimerDisplay() { return timerDisplay_; }
     QTimer& Timer_TCP() { return timerTcp_; }
+    modbus::ModbusExport& modbusExport() { return *modbus_; }
     // Replaces how the program ends (tests keep their process).
     void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
     // Replaces the alarm sounds (tests record what was asked to play).
@@ -199,6 +204,7 @@ private:
 
     QTimer timerDisplay_;
     QTimer timerTcp_;
+    std::unique_ptr<modbus::ModbusExport> modbus_;  // the Modbus TCP export and its setup window
     MainLayout layout_;
     SensorColors sensorColor_{};
     bool fileLoaded_ = false;

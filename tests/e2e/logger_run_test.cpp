@@ -6,6 +6,7 @@
 #include "logger_folder.h"
 
 #include "link/telegrams.h"
+#include "support/modbus_peer.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
@@ -237,6 +238,36 @@ TEST(LoggerRun, StatusBitsBecomeEventLinesInTheirOrder)
     ASSERT_EQ(logger->waitExit(10s), 0);
     // The open alarm window goes with the program, unconfirmed.
     EXPECT_EQ(eventTexts(folder), expected);
+    expectStartedAndStopped(folder);
+}
+
+TEST(LoggerRun, ForwardsTheValuesToAModbusServer)
+{
+    LoggerFolder folder;
+    testsupport::ModbusPeer peer;
+    // The Modbus TCP section of the same settings file: automatic connection,
+    // linear data from register 1000.
+    const auto ini = folder.path() / "Ravo-derevu1.ini";
+    testsupport::writeFile(ini, testsupport::readFile(ini) + "[Ravo-Derevu1]\r\nIPAdr=127.0.0.1\r\nIPport=" +
+                                    std::to_string(peer.port()) +
+                                    "\r\nREGBase=1000\r\nIPAutoC=1\r\nIPenaTRS=1\r\nIPRefresh=2\r\n");
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    const auto logger = folder.startLogger();
+    ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+    // Sensor 3 with an OMC of 40 and a temperature of 23.5 degrees.
+    line.write(linktest::sensorTelegram(0x02, {0x0014, 0x0028, 0x07D0, 0x003C, 0x0005, 0x03B6, 0x0021, 0x0000,
+                                               0x0000, 0x00EB, 0x0000, 0x0006}));
+    EXPECT_TRUE(waitFor([&] { return peer.holding(1000 + 3) == 40 && peer.holding(1000 + 67) == 235; }, 10s));
+    EXPECT_EQ(peer.holding(1000), 1);
+    const auto requests = peer.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].start, 1000);
+    EXPECT_EQ(requests[0].count, 113);
+
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
     expectStartedAndStopped(folder);
 }
 

@@ -1,0 +1,94 @@
+#include "modbus/tcp_connection.h"
+
+#include "common/text_format.h"
+
+#include <limits>
+
+namespace modbus {
+
+std::int32_t portOf(std::string_view portText)
+{
+    const double v = common::RoundHalfEven(common::LeadingValue(portText));
+    if (v >= std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (!(v > std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+void TcpConnection::TCP_connect(std::uint8_t mode)
+{
+    if (mode != 1 || waiting_)
+        return;
+    if (host_.State() == kStateConnected)
+        return;
+    if (link_.TcpConnectLocked) {
+        host_.showStatus({"Connection locked", kYellow});
+        return;
+    }
+    if (host_.State() != kStateClosed)
+        host_.Close();
+    host_.Connect(host_.hostText(), portOf(host_.portText()));
+    waiting_ = true;
+    host_.waitForConnect();
+    waiting_ = false;
+
+    if (host_.State() != kStateConnected) {
+        attemptFailed();
+        return;
+    }
+    link_.TcpConnected = true;
+    host_.showStatus({"Connected", kGreen});
+    link_.ModbusTimedOut = false;
+    host_.setReconnectTimer(false);
+}
+
+void TcpConnection::attemptFailed()
+{
+    const std::int16_t state = host_.State();
+    link_.TcpConnected = false;
+    host_.showStatus({"Can't connect to " + host_.hostText() + "  State: " + common::StrText(state), kRed});
+    // An attempt still under way is given up here: completing later, it would
+    // leave a link up that the flags and the status line call down.
+    if (state != kStateClosed)
+        host_.Close();
+    if (++link_.TcpConnectFailures >= 3) {
+        link_.TcpConnectLocked = true;
+        link_.TcpConnectFailures = 0;
+    }
+    // With automatic connection on, a server that is down is tried again.
+    if (tcp_.TcpAutoConnect == 1)
+        host_.setReconnectTimer(true);
+}
+
+void TcpConnection::TCP_disconnect()
+{
+    // The socket's close is immediate, so there is nothing to wait for.
+    if (host_.State() != kStateClosed)
+        host_.Close();
+    link_.TcpConnected = false;
+    host_.showStatus({"Disconnected", kRed});
+}
+
+void TcpConnection::cmd_discon_Click()
+{
+    TCP_disconnect();
+    link_.TcpConnectLocked = false;
+}
+
+void TcpConnection::res_con_Click()
+{
+    link_.TcpConnectLocked = false;
+    host_.showStatus({"TCP IP connection reset!", kGreen});
+    TCP_connect(1);
+}
+
+void TcpConnection::Timer_reconnect_Timer()
+{
+    link_.TcpConnectLocked = false;
+    host_.Close();
+    host_.showStatus({"TCP IP connection auto reset!", kGreen});
+    TCP_connect(1);
+}
+
+}  // namespace modbus

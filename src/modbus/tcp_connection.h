@@ -1,0 +1,47 @@
+#pragma once
+// The one client connection to the Modbus TCP server: attempts with a short
+// bounded wait, their outcome on the status line, the lock after three failed
+// attempts, disconnect, reset and the automatic reconnect.
+
+#include "modbus/modbus_host.h"
+#include "settings/tcp_settings.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace modbus {
+
+// The port an attempt uses: the leading number of the port box, rounded
+// halves to even; a number beyond the 32-bit range becomes its nearest end
+// (no port, so the attempt fails).
+std::int32_t portOf(std::string_view portText);
+
+class TcpConnection {
+public:
+    TcpConnection(LinkState& link, const settings::TcpSettings& tcp, ModbusHost& host)
+        : link_(link), tcp_(tcp), host_(host)
+    {
+    }
+
+    // mode 1: one attempt; any other mode does nothing. An attempt made while
+    // another waits for its outcome does nothing either.
+    void TCP_connect(std::uint8_t mode);
+    void TCP_disconnect();
+
+    void Connect_Click() { TCP_connect(1); }
+    void cmd_discon_Click();
+    void res_con_Click();
+    void Timer_reconnect_Timer();
+
+    bool attemptWaiting() const { return waiting_; }
+
+private:
+    void attemptFailed();
+
+    LinkState& link_;
+    const settings::TcpSettings& tcp_;
+    ModbusHost& host_;
+    bool waiting_ = false;
+};
+
+}  // namespace modbus

@@ -1,0 +1,92 @@
+#pragma once
+// Stand-ins around the Modbus client logic: the window's status line and
+// register boxes as recorded texts, and a scripted socket with its timers,
+// whose connection attempts end in the states a test lists.
+
+#include "modbus/modbus_host.h"
+#include "modbus/modbus_requests.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace modbustest {
+
+// What the window shows: the status line (every text in order) and the register boxes.
+struct RecordedScreen {
+    void record(const modbus::StatusLine& s)
+    {
+        status = s;
+        statuses.push_back(s.text);
+    }
+    void recordBox(int box, const std::string& text) { boxes.at(static_cast<std::size_t>(box)) = text; }
+
+    modbus::StatusLine status{"Disconnected", modbus::kRed};
+    std::vector<std::string> statuses;
+    std::array<std::string, modbus::kRegisterBoxes> boxes{};
+};
+
+// The window as the real client sees it, with the target in two strings.
+class RecordingView : public modbus::ModbusClientView, public RecordedScreen {
+public:
+    std::string hostText() const override { return host; }
+    std::string portText() const override { return port; }
+    void showStatus(const modbus::StatusLine& s) override { record(s); }
+    void showRegister(int box, const std::string& text) override { recordBox(box, text); }
+
+    std::string host = "127.0.0.1";
+    std::string port;
+};
+
+class FakeHost : public modbus::ModbusHost, public RecordedScreen {
+public:
+    std::int16_t State() const override { return state; }
+    void Connect(const std::string& h, std::int32_t p) override
+    {
+        journal.push_back("connect " + h + " " + std::to_string(p));
+        state = 6;
+    }
+    void Close() override
+    {
+        journal.push_back("close");
+        state = 0;
+    }
+    void SendData(std::span<const std::uint8_t> bytes) override { sent.emplace_back(bytes.begin(), bytes.end()); }
+    void waitForConnect() override
+    {
+        journal.push_back("wait");
+        if (duringWait)
+            duringWait();
+        if (!outcomes.empty()) {
+            state = outcomes.front();
+            outcomes.pop_front();
+        }
+    }
+    std::string hostText() const override { return host; }
+    std::string portText() const override { return port; }
+    void showStatus(const modbus::StatusLine& s) override { record(s); }
+    void showRegister(int box, const std::string& text) override { recordBox(box, text); }
+    void setReplyTimer(bool enabled) override { replyTimer = enabled; }
+    void setReconnectTimer(bool enabled) override
+    {
+        if (enabled && !reconnectTimer)
+            ++reconnectStarts;
+        reconnectTimer = enabled;
+    }
+
+    std::int16_t state = 0;
+    std::deque<std::int16_t> outcomes;  // the state each attempt's wait ends in
+    std::function<void()> duringWait;
+    std::vector<std::string> journal;
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::string host = "10.0.0.5";
+    std::string port = "502";
+    bool replyTimer = false;
+    bool reconnectTimer = false;
+    int reconnectStarts = 0;
+};
+
+}  // namespace modbustest

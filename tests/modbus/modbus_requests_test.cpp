@@ -1,0 +1,305 @@
+// Requests, replies and the time-out, against a recording host: what the
+// status line and the register boxes show, and when a request is in flight.
+
+#include "modbus/modbus_requests.h"
+
+#include "fake_modbus_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using modbus::kGreen;
+using modbus::kRed;
+using modbus::StatusLine;
+
+const Bytes kAck = {0, 0, 0, 0, 0, 6, 1, 16, 0x03, 0xE8, 0, 3};
+const Bytes kWriteException = {0, 0, 0, 0, 0, 3, 1, 144, 2};
+
+// A read reply with the byte count given and the values that follow.
+Bytes readReply(std::uint8_t byteCount, const Bytes& data)
+{
+    Bytes r = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(3 + data.size()), 1, 3, byteCount};
+    for (const std::uint8_t b : data)
+        r.push_back(b);
+    return r;
+}
+
+struct Fixture {
+    Fixture() { host.state = 7; }
+    modbus::LinkState link;
+    modbustest::FakeHost host;
+    modbus::ModbusRequests requests{link, host};
+
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            requests.Timer1_Timer();
+    }
+    void arrive(const Bytes& b) { requests.DataArrival(b); }
+    // A write of three registers from 1000 that went out and was reported sent.
+    void write()
+    {
+        requests.RegValues[0] = 1;
+        requests.RegValues[1] = -1;
+        requests.RegValues[2] = 65535;
+        ASSERT_TRUE(requests.startWrite(1000, 3));
+        requests.SendComplete();
+    }
+};
+
+TEST(ModbusRequests, WriteGoesOutAndTheAcknowledgementEndsIt)
+{
+    Fixture f;
+    f.write();
+    ASSERT_EQ(f.host.sent.size(), 1u);
+    EXPECT_EQ(f.host.sent[0], (Bytes{0, 0, 0, 0, 0, 13, 1, 16, 0x03, 0xE8, 0, 3, 6, 0, 1, 255, 255, 255, 255}));
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_TRUE(f.host.replyTimer);
+    EXPECT_FALSE(f.requests.writeWaitOver());
+
+    f.ticks(50);
+    f.arrive(kAck);
+    EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
+    EXPECT_FALSE(f.host.replyTimer);
+    EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
+    EXPECT_TRUE(f.requests.writeWaitOver());
+    // Still in flight until the write's wait has ended: nothing starts in between.
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_FALSE(f.requests.startWrite(0, 1));
+    f.requests.endWrite();
+    EXPECT_FALSE(f.requests.inFlight());
+    EXPECT_EQ(f.host.sent.size(), 1u);
+}
+
+TEST(ModbusRequests, TheWaitNeedsTheSendReportToo)
+{
+    Fixture f;
+    ASSERT_TRUE(f.requests.startWrite(0, 1));
+    f.arrive(kAck);
+    EXPECT_FALSE(f.requests.writeWaitOver());
+    f.requests.SendComplete();
+    EXPECT_TRUE(f.requests.writeWaitOver());
+}
+
+TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
+{
+    Fixture f;
+    f.write();
+    f.ticks(100);
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_FALSE(f.link.ModbusTimedOut);
+    EXPECT_TRUE(f.host.statuses.empty());
+    EXPECT_FALSE(f.host.reconnectTimer);
+
+    f.ticks(1);
+    EXPECT_EQ(f.host.status, (StatusLine{"Modbus Time Out", kRed}));
+    EXPECT_FALSE(f.host.replyTimer);
+    EXPECT_TRUE(f.link.ModbusTimedOut);
+    EXPECT_TRUE(f.host.reconnectTimer);
+    EXPECT_FALSE(f.requests.WriteAwaited);
+    EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
+    EXPECT_TRUE(f.requests.writeWaitOver());
+    f.requests.endWrite();
+    EXPECT_FALSE(f.requests.inFlight());
+}
+
+TEST(ModbusRequests, NegativeFeedbackKeepsTheWriteWaitingUntilTheTimeOut)
+{
+    Fixture f;
+    f.write();
+    f.arrive(kWriteException);
+    EXPECT_EQ(f.host.status, (StatusLine{"Error writting registers feedback", kRed}));
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_FALSE(f.requests.writeWaitOver());
+    f.ticks(101);
+    EXPECT_EQ(f.host.status.text, "Modbus Time Out");
+    EXPECT_TRUE(f.requests.writeWaitOver());
+}
+
+TEST(ModbusRequests, RefusedWrites)
+{
+    const struct {
+        const char* name;
+        std::int16_t state;
+        bool timedOut;
+        std::int64_t start, count;
+        bool reconnect;
+    } cases[] = {
+        {"not connected", 0, false, 0, 3, true},
+        {"server closed the link", 8, false, 0, 3, true},
+        {"after a time-out", 7, true, 0, 3, true},
+        {"start beyond the registers", 7, false, 65340 + 195, 5, false},
+        {"block runs past 65535", 7, false, 65500, 113, false},
+        {"negative start", 7, false, -1, 5, false},
+        {"no registers", 7, false, 0, 0, false},
+        {"more than 123", 7, false, 0, 124, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.state = c.state;
+        f.link.ModbusTimedOut = c.timedOut;
+        EXPECT_FALSE(f.requests.startWrite(c.start, c.count)) << c.name;
+        EXPECT_TRUE(f.host.sent.empty()) << c.name;
+        EXPECT_EQ(f.host.status, (StatusLine{"Error writting registers", kRed})) << c.name;
+        EXPECT_EQ(f.host.reconnectTimer, c.reconnect) << c.name;
+        EXPECT_FALSE(f.requests.inFlight()) << c.name;
+    }
+}
+
+TEST(ModbusRequests, RequestsDoNotNest)
+{
+    Fixture f;
+    f.write();
+    EXPECT_FALSE(f.requests.startWrite(0, 1));
+    f.requests.startRead(0, 1);
+    EXPECT_FALSE(f.requests.manualRequestAllowed());
+    EXPECT_EQ(f.host.sent.size(), 1u);
+    EXPECT_TRUE(f.host.statuses.empty());
+}
+
+TEST(ModbusRequests, ManualButtonsNeedTheConnection)
+{
+    Fixture f;
+    f.host.state = 9;
+    EXPECT_FALSE(f.requests.manualRequestAllowed());
+    EXPECT_EQ(f.host.status, (StatusLine{"Device not connected via TCP/IP", kRed}));
+    f.host.state = 7;
+    f.link.ModbusTimedOut = true;  // the read does not care
+    EXPECT_TRUE(f.requests.manualRequestAllowed());
+}
+
+TEST(ModbusRequests, ReadReplyFillsTheBoxes)
+{
+    const struct {
+        const char* name;
+        Bytes reply;
+        std::vector<std::string> firstBoxes;  // the rest show "*****"
+    } cases[] = {
+        {"two registers", readReply(4, {0x12, 0x34, 0xFF, 0xFF}), {" 4660", " 65535"}},
+        {"byte count 0", readReply(0, {}), {}},
+        {"byte count beyond the frame stops at its end", readReply(8, {0, 7, 0, 8, 0}), {" 7", " 8"}},
+        {"odd byte count takes the last whole pair", readReply(3, {0, 1, 0, 2}), {" 1", " 2"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.boxes.fill("old");
+        f.requests.startRead(65410, 123);
+        EXPECT_EQ(f.host.sent.at(0), (Bytes{0, 0, 0, 0, 0, 6, 1, 3, 255, 130, 0, 123})) << c.name;
+        EXPECT_TRUE(f.requests.inFlight());
+        f.arrive(c.reply);
+        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
+        EXPECT_FALSE(f.requests.inFlight()) << c.name;
+        for (std::size_t k = 0; k < f.host.boxes.size(); ++k)
+            EXPECT_EQ(f.host.boxes[k], k < c.firstBoxes.size() ? c.firstBoxes[k] : "*****") << c.name << " " << k;
+    }
+}
+
+TEST(ModbusRequests, ReadStopsAtTheLastBox)
+{
+    Fixture f;
+    Bytes data;  // 125 registers, the most a frame holds
+    for (int i = 0; i < 125; ++i) {
+        data.push_back(1);
+        data.push_back(static_cast<std::uint8_t>(i));
+    }
+    f.requests.startRead(0, 123);
+    f.arrive(readReply(250, data));
+    EXPECT_EQ(f.host.boxes[0], " 256");
+    EXPECT_EQ(f.host.boxes[122], " 378");
+    EXPECT_EQ(f.host.status.text, "Registers read");
+}
+
+TEST(ModbusRequests, ExceptionToAReadIsNoReadReply)
+{
+    Fixture f;
+    f.host.boxes.fill("5");
+    f.requests.startRead(40000, 10);
+    f.arrive({0, 0, 0, 0, 0, 3, 1, 131, 2});
+    f.arrive(kAck);  // nor is an acknowledgement
+    EXPECT_TRUE(f.host.statuses.empty());
+    EXPECT_EQ(f.host.boxes[0], "5");
+    EXPECT_TRUE(f.requests.inFlight());
+    f.ticks(101);
+    EXPECT_EQ(f.host.status.text, "Modbus Time Out");
+    EXPECT_TRUE(f.link.ModbusTimedOut);
+}
+
+TEST(ModbusRequests, SplitAndDoubledRepliesAreHandledAsWholeFrames)
+{
+    Fixture f;
+    f.write();
+    f.arrive(Bytes(kAck.begin(), kAck.begin() + 7));
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_TRUE(f.host.statuses.empty());
+    f.arrive(Bytes(kAck.begin() + 7, kAck.end()));
+    EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Registers written"});
+    f.requests.endWrite();
+
+    // A read reply and the start of another in one event: the boxes are read
+    // once and the rest waits.
+    f.requests.startRead(0, 1);
+    Bytes two = readReply(2, {0, 42});
+    two.insert(two.end(), {0, 0, 0, 0});
+    f.arrive(two);
+    EXPECT_EQ(f.host.boxes[0], " 42");
+    EXPECT_EQ(f.host.statuses.back(), "Registers read");
+    EXPECT_EQ(f.requests.bufferedBytes(), 4u);
+    f.requests.linkReset();
+    EXPECT_EQ(f.requests.bufferedBytes(), 0u);
+}
+
+TEST(ModbusRequests, AShortReplyIsNeverTakenForAnAcknowledgement)
+{
+    Fixture f;
+    f.write();
+    f.arrive(kAck);  // byte 8 of this one was 16
+    ASSERT_TRUE(f.requests.writeWaitOver());
+    f.requests.endWrite();
+
+    f.write();
+    f.arrive({0, 0, 0, 0, 0, 6, 1});  // cut short: no frame yet
+    f.arrive({9, 9, 9, 9, 9, 9, 9});  // garbage: its length field drops it
+    EXPECT_TRUE(f.requests.inFlight());
+    EXPECT_FALSE(f.requests.writeWaitOver());
+    f.ticks(101);
+    EXPECT_EQ(f.host.status.text, "Modbus Time Out");
+}
+
+TEST(ModbusRequests, LateReplyIsHandledButKeepsTheTimeOut)
+{
+    Fixture f;
+    f.write();
+    f.ticks(101);
+    f.requests.endWrite();
+    f.arrive(kAck);
+    EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
+    EXPECT_TRUE(f.link.ModbusTimedOut);
+
+    // Writes stay refused; a manual read still goes out and is answered.
+    f.host.reconnectTimer = false;
+    EXPECT_FALSE(f.requests.startWrite(0, 1));
+    EXPECT_EQ(f.host.status.text, "Error writting registers");
+    EXPECT_TRUE(f.host.reconnectTimer);
+    ASSERT_TRUE(f.requests.manualRequestAllowed());
+    f.requests.startRead(0, 1);
+    f.arrive(readReply(2, {1, 0}));
+    EXPECT_EQ(f.host.boxes[0], " 256");
+    EXPECT_EQ(f.host.status.text, "Registers read");
+}
+
+TEST(ModbusRequests, DataBeforeTheFirstRequestIsIgnored)
+{
+    Fixture f;
+    f.arrive(kAck);
+    f.arrive(readReply(2, {0, 1}));
+    EXPECT_TRUE(f.host.statuses.empty());
+    EXPECT_EQ(f.host.boxes[0], "");
+    EXPECT_FALSE(f.requests.inFlight());
+}
+
+}  // namespace
