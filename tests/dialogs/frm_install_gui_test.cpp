@@ -61,7 +61,6 @@ ModalScript::Step readOpening(Opened& seen, ModalScript::Step then)
 }
 
 void clickOk(QWidget* m) { as<FrmInstall>(m)->CmdOk->click(); }
-void clickCancel(QWidget* m) { as<FrmInstall>(m)->CmdCancel->click(); }
 
 TEST_F(FrmInstallTest, OpensFromThePresetsAndOkUntouchedGivesThemBack)
 {

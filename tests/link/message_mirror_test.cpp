@@ -23,8 +23,9 @@ TEST(MessageMirror, EmptiedOnlyWhenATelegramTakesItPastSixtyThousand)
     };
     for (const Case& c : cases) {
         MessageMirror m;
-        if (c.before > 0)
+        if (c.before > 0) {
             ASSERT_EQ(m.append(std::string(c.before, 'a')), MessageMirror::Change::Appended);
+        }
         const auto change = m.append(std::string(c.added, 'b'));
         EXPECT_EQ(change == MessageMirror::Change::Emptied, c.emptied) << c.before << "+" << c.added;
         EXPECT_EQ(m.text().size(), c.emptied ? 0 : c.before + c.added);
