@@ -22,10 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -139,16 +139,16 @@ std::string fileBytes(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr std::array<const char*, 7> kSetupKeys = {"COM",      "BAUDRATE", "INSTALLATION", "REFRESH",
-                                                   "PASSWORD", "LOGDIR",   "SWAPDATE"};
+constexpr std::array<const char*, 7> kSetupKeys = {"COM", "BAUDRATE", "INSTALLATION", "REFRESH",
+                                                   "PASSWORD", "LOGDIR", "SWAPDATE"};
 
 // The keys as start-up reads them and as the setup window writes them.
-constexpr std::array<const char*, 12> kTcpKeysRead = {"IPAdr",    "IPport",      "REGBase",  "REGNumber",
-                                                      "IPAutoC",  "IPenaTRS",    "IPpolar",  "IPsysstat",
-                                                      "IPparameter", "Sendbase", "REGView",  "IPRefresh"};
-constexpr std::array<const char*, 12> kTcpKeysWritten = {"IPAdr",    "IPPort",      "REGBase",  "REGNumber",
-                                                         "IPAutoC",  "IpenaTRS",    "Ippolar",  "Ipsysstat",
-                                                         "Ipparameter", "Sendbase", "REGView",  "IPRefresh"};
+constexpr std::array<const char*, 12> kTcpKeysRead = {"IPAdr", "IPport", "REGBase", "REGNumber",
+                                                      "IPAutoC", "IPenaTRS", "IPpolar", "IPsysstat",
+                                                      "IPparameter", "Sendbase", "REGView", "IPRefresh"};
+constexpr std::array<const char*, 12> kTcpKeysWritten = {"IPAdr", "IPPort", "REGBase", "REGNumber",
+                                                         "IPAutoC", "IpenaTRS", "Ippolar", "Ipsysstat",
+                                                         "Ipparameter", "Sendbase", "REGView", "IPRefresh"};
 
 std::string_view blanksTrimmed(std::string_view s)
 {
@@ -240,6 +240,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string now = settings::ReadIni(folder, kTcpKeysRead[i]);
         check(i == saved ? now == blanksTrimmed(value).substr(0, 69) : now == before[i]);
     }
-    settings::LoadTcpSettings(folder, tcp);
     return 0;
 }
