@@ -9,6 +9,8 @@
 // Input: byte 0 picks the variant (below), byte 1 the length n of the value
 // written, then the file's bytes and, at the end, the n bytes of the value.
 
+#include "common/program_title.h"
+#include "settings/file_io.h"
 #include "settings/ini_file.h"
 #include "settings/load_settings.h"
 #include "settings/rd_wr_config.h"
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -158,6 +161,92 @@ std::string_view blanksTrimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+struct Line {
+    std::string_view text;
+    std::string_view end;  // "\r\n", "\n", "\r" or "" for a last line without one
+    bool operator==(const Line&) const = default;
+};
+
+// CR LF, LF alone and CR alone each end a line; text after the last end is one more line.
+std::vector<Line> linesOf(std::string_view bytes)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            ++i;
+            continue;
+        }
+        const std::size_t endLength = bytes.substr(i, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({bytes.substr(start, i - start), bytes.substr(i, endLength)});
+        i += endLength;
+        start = i;
+    }
+    if (start < bytes.size())
+        lines.push_back({bytes.substr(start), ""});
+    return lines;
+}
+
+// A main key written: the file is its first 30 lines, each ended by CR LF,
+// with the key's first line replaced, or the key's line added at the end.
+void checkSettingsRewrite(std::string_view before, std::string_view after, const std::string& key,
+                          const std::string& value)
+{
+    std::vector<Line> expected = linesOf(before);
+    if (expected.size() > settings::RdWrConfig::kMaxLines)
+        expected.resize(settings::RdWrConfig::kMaxLines);
+    const std::string entry = key + "=" + value;
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [&](const Line& l) { return l.text.starts_with(key + "="); });
+    if (at != expected.end())
+        at->text = entry;
+    else
+        expected.push_back({entry, ""});
+    const std::vector<Line> now = linesOf(after);
+    check(now.size() == expected.size());
+    for (std::size_t i = 0; i < now.size(); ++i)
+        check(now[i].text == expected[i].text && now[i].end == "\r\n");
+}
+
+// A Modbus TCP key written through the private-profile writer: every line
+// but the key's own stays byte for byte. The key's line is replaced in place
+// (keeping its spelling of the key and its line end), or added with CR LF, at
+// need after the section's header, and after giving a last line without an
+// end the CR LF it needs.
+void checkProfileWrite(std::string_view before, std::string_view after, std::string_view key,
+                       std::string_view value)
+{
+    const std::vector<Line> a = linesOf(before);
+    const std::vector<Line> b = linesOf(after);
+    std::size_t same = 0;  // lines alike at the start
+    while (same < a.size() && same < b.size() && a[same] == b[same])
+        ++same;
+    std::size_t tail = 0;  // lines alike at the end, after those
+    while (tail < a.size() - same && tail < b.size() - same && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const std::size_t oldCount = a.size() - same - tail;
+    const std::size_t newCount = b.size() - same - tail;
+    if (oldCount == 0 && newCount == 0)
+        return;  // the key already read so, spelling and all
+    check(oldCount <= 1 && newCount >= 1 && newCount <= 3);
+
+    std::size_t j = same;
+    if (oldCount == 1 && newCount > 1) {
+        check(b[j].text == a[same].text && a[same].end.empty() && b[j].end == "\r\n");
+        ++j;
+    }
+    if (b.size() - tail - j == 2) {
+        check(b[j].text == "[" + std::string(common::kProgramTitle) + "]" && b[j].end == "\r\n");
+        ++j;
+    }
+    check(j + 1 == b.size() - tail);
+    const Line& entry = b[j];
+    check(entry.text.size() == key.size() + 1 + value.size());
+    check(settings::equalsNoCase(entry.text.substr(0, key.size()), key) && entry.text[key.size()] == '=' &&
+          entry.text.ends_with(value));
+    check(entry.end == (oldCount == 1 && newCount == 1 ? a[same].end : "\r\n"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -221,10 +310,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // A Setup exchange: one key written, then the settings loaded again.
         const std::string key = kSetupKeys[(variant >> 1) % kSetupKeys.size()];
+        const std::string beforeSetup = fileBytes(file);
         const settings::CfgWrite written = cfg.WriteCfg(settings::kConfigFileName, key, value);
         check(written == settings::CfgWrite::Written || written == settings::CfgWrite::Full);
-        if (written == settings::CfgWrite::Written)
+        if (written == settings::CfgWrite::Written) {
+            checkSettingsRewrite(beforeSetup, fileBytes(file), key, value);
             check(cfg.ReadCfg(settings::kConfigFileName, key) == value.substr(0, settings::RdWrConfig::kMaxValueLength));
+        } else {
+            check(fileBytes(file) == beforeSetup);
+        }
         load(folder, host);
     }
 
@@ -235,7 +329,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < kTcpKeysRead.size(); ++i)
         before[i] = settings::ReadIni(folder, kTcpKeysRead[i]);
     const std::size_t saved = (variant >> 4) % kTcpKeysRead.size();
+    const fs::path profile = settings::iniPath(folder);
+    const std::string beforeSave = fileBytes(profile);
     check(settings::WriteIni(folder, kTcpKeysWritten[saved], value));
+    checkProfileWrite(beforeSave, fileBytes(profile), kTcpKeysWritten[saved], value);
     for (std::size_t i = 0; i < kTcpKeysRead.size(); ++i) {
         const std::string now = settings::ReadIni(folder, kTcpKeysRead[i]);
         check(i == saved ? now == blanksTrimmed(value).substr(0, 69) : now == before[i]);
