@@ -4,7 +4,8 @@
 // validated), a Setup exchange (one main key written, the settings loaded
 // again) and a save of the Modbus TCP setup window (one key written through
 // the private-profile writer). Nothing may crash, loading a second time must
-// find nothing left to mend, and what is written must read back.
+// find nothing left to mend, and a write must read back and leave the rest of
+// the file as its rules say.
 //
 // Input: byte 0 picks the variant (below), byte 1 the length n of the value
 // written, then the file's bytes and, at the end, the n bytes of the value.

@@ -2,10 +2,10 @@
 # AddressSanitizer and UBSan, every fault fatal. The run-time options and the
 # leak suppressions are compiled into every program of the build, so ctest,
 # the test discovery at build time and the programs the end-to-end tests start
-# all run with them, whatever the environment says.
+# all run with them without any environment (options set there still win).
 set(logger_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
-# -O1 (last -O wins): the checks at close to full speed, for about half the
-# compile time -O2 takes with them; -g1 is enough for the reports' lines.
+# -O1 (the last -O wins): the checks at close to full speed, for some 60 % of
+# the compile time -O2 takes with them; -g1 gives the reports their lines.
 add_compile_options(${logger_sanitize_flags} -fno-omit-frame-pointer -O1 -g1)
 add_link_options(${logger_sanitize_flags})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
