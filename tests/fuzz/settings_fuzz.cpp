@@ -41,10 +41,10 @@ void check(bool ok)
         std::abort();
 }
 
-// One program folder for the whole run, emptied before every input and
-// removed when the fuzzer ends. It lies in memory where the system offers a
-// folder there: every settings write is synced, and on a disk the fuzzer
-// would spend its time waiting for that.
+// A program folder for one input, removed with everything in it afterwards
+// (libFuzzer may end the process without running static destructors). It
+// lies in memory where the system offers a folder there: every settings write
+// is synced, and on a disk the fuzzer would spend its time waiting for that.
 class ProgramFolder {
 public:
     ProgramFolder()
@@ -60,13 +60,10 @@ public:
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
-    const fs::path& fresh()
-    {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(path_))
-            fs::remove_all(entry.path(), ec);
-        return path_;
-    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
 
 private:
     fs::path path_;
@@ -254,8 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    static ProgramFolder programFolder;
-    const fs::path& folder = programFolder.fresh();
+    const ProgramFolder programFolder;
+    const fs::path& folder = programFolder.path();
 
     // Variant: bit 0 keeps the bytes as the whole file (else the header line
     // comes first, so the keys are read rather than the file rebuilt); bits
