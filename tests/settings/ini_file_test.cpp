@@ -90,6 +90,18 @@ TEST_F(IniTest, CommentsAndLinesWithoutEqualsAreNoKeys)
     EXPECT_EQ(ReadIni(dir.path(), "IPport"), "7");
 }
 
+// A hand-edited file may begin with blank lines; the first section is still found.
+TEST_F(IniTest, BlankLinesBeforeTheFirstSection)
+{
+    for (const std::string lead : {"\n", "\r\n", "\r", "\n\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(lead));
+        writeFile(ini(), lead + crlf({"[Ravo-Derevu1]", "IPport=502"}));
+        EXPECT_EQ(ReadIni(dir.path(), "IPport"), "502");
+        ASSERT_TRUE(WriteIni(dir.path(), "IPPort", "503"));
+        EXPECT_EQ(readFile(ini()), lead + crlf({"[Ravo-Derevu1]", "IPport=503"}));
+    }
+}
+
 TEST_F(IniTest, SectionAppendedToAFileWithoutFinalLineEnd)
 {
     writeFile(ini(), kHeader + "\r\nCOM=1");
