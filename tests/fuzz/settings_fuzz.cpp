@@ -16,6 +16,7 @@
 #include "settings/load_settings.h"
 #include "settings/rd_wr_config.h"
 #include "settings/settings_host.h"
+#include "settings/single_line.h"
 #include "settings/tcp_settings.h"
 
 #include <algorithm>
@@ -262,9 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t valueLength = std::min<std::size_t>(data[1], size - 2);
     const char* bytes = reinterpret_cast<const char*>(data + 2);
     const std::string_view body(bytes, size - 2 - valueLength);
-    // A value typed into a window is one line.
-    std::string value(bytes + body.size(), valueLength);
-    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    // The writers drop CR, LF and NUL from a value, so what reads back is
+    // the value as one line.
+    const std::string typed(bytes + body.size(), valueLength);
+    const std::string value = settings::singleLine(typed);
 
     const fs::path file = folder / settings::kConfigFileName;
     {
@@ -309,7 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A Setup exchange: one key written, then the settings loaded again.
         const std::string key = kSetupKeys[(variant >> 1) % kSetupKeys.size()];
         const std::string beforeSetup = fileBytes(file);
-        const settings::CfgWrite written = cfg.WriteCfg(settings::kConfigFileName, key, value);
+        const settings::CfgWrite written = cfg.WriteCfg(settings::kConfigFileName, key, typed);
         check(written == settings::CfgWrite::Written || written == settings::CfgWrite::Full);
         if (written == settings::CfgWrite::Written) {
             checkSettingsRewrite(beforeSetup, fileBytes(file), key, value);
@@ -329,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t saved = (variant >> 4) % kTcpKeysRead.size();
     const fs::path profile = settings::iniPath(folder);
     const std::string beforeSave = fileBytes(profile);
-    check(settings::WriteIni(folder, kTcpKeysWritten[saved], value));
+    check(settings::WriteIni(folder, kTcpKeysWritten[saved], typed));
     checkProfileWrite(beforeSave, fileBytes(profile), kTcpKeysWritten[saved], value);
     for (std::size_t i = 0; i < kTcpKeysRead.size(); ++i) {
         const std::string now = settings::ReadIni(folder, kTcpKeysRead[i]);
