@@ -310,6 +310,7 @@ void FileViewer::DisplayFileData(LineReader& reader, std::uint64_t fileSize)
 {
     prepareChart();
     parameterRecordSeen_ = false;
+    sinceShown_.start();
     instruments::iStripChartX& chart = *c_.iStripChartX1;
     // The chart draws only while pending events run, not after every line.
     chart.BeginUpdate();
@@ -339,12 +340,19 @@ ReplaySelection FileViewer::selection() const
 
 void FileViewer::letPendingEventsRun()
 {
-    if (eventTextChanged_)
-        showEventBox();
-    instruments::iStripChartX& chart = *c_.iStripChartX1;
-    chart.EndUpdate();  // what was read so far is drawn
+    // What was read so far is shown a few times a second, not at every
+    // pause: a redraw of the whole chart costs more than 20001 lines.
+    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kReplayRedrawMs) {
+        if (eventTextChanged_)
+            showEventBox();
+        instruments::iStripChartX& chart = *c_.iStripChartX1;
+        chart.EndUpdate();
+        QCoreApplication::processEvents();
+        chart.BeginUpdate();
+        sinceShown_.start();
+        return;
+    }
     QCoreApplication::processEvents();
-    chart.BeginUpdate();
 }
 
 void FileViewer::plotPoints(double x, std::span<const monitor::ChartPoint> points)

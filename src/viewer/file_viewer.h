@@ -19,6 +19,7 @@
 #include "viewer/file_mode_selection.h"
 #include "viewer/replay.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -58,6 +59,9 @@ inline constexpr char kCannotReadText[] = " file cannot be read !";
 inline constexpr char kSettingsNotSavedText[] = "settings could not be saved !";
 // The event box keeps at most this much of a replayed file's other lines.
 inline constexpr std::size_t kReplayEventTextLimit = 4 * 1024 * 1024;
+// While a file is replayed, the chart and the event box show what was read at
+// most this often.
+inline constexpr int kReplayRedrawMs = 250;
 
 class FileViewer final : public QObject, private ReplayView, private SensorReadoutView, private ChartValues {
     Q_OBJECT
@@ -132,6 +136,7 @@ private:
     ReplayResult lastReplay_;
     bool parameterRecordSeen_ = false;  // in the running or last replay
     bool eventTextChanged_ = false;
+    QElapsedTimer sinceShown_;
 };
 
 }  // namespace viewer

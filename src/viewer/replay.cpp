@@ -53,9 +53,10 @@ struct GroupLine {
     }
 };
 
+// Records 80, 81, 82 and 89 are never sensor records.
 bool isNonSensorCode(std::string_view code)
 {
-    return code == "89" || code == "82" || code == "81" || code == "80";
+    return code.size() == 2 && code[0] == '8' && (code[1] == '0' || code[1] == '1' || code[1] == '2' || code[1] == '9');
 }
 
 class Replay {
@@ -70,7 +71,6 @@ public:
           captionMode_(value1CaptionMode),
           group_(kMaxGroupLines)
     {
-        points_.reserve(kValues);
     }
 
     ReplayResult run()
@@ -129,12 +129,13 @@ private:
         groupSize_ = 0;
         if (n == 0 || !groupDate_)
             return;  // a group without a calendar date adds nothing
+        const double days = replayDays(*groupDate_);
         for (int k = 1; k <= n; ++k) {
             const GroupLine& g = group_[static_cast<std::size_t>(k - 1)];
             const std::string_view p = g.payloadView(kSensorPayloadLimit);
             const std::string_view code = p.substr(0, 2);
             if (p.size() <= kMaxSensorPayload && !isNonSensorCode(code))
-                sensorRecord(lineX(*groupDate_, groupTime_, k, n), p);
+                sensorRecord(lineX(days, groupTime_, k, n), p);
             else if (code == "81")
                 parameterRecord(g.payloadView(kKeptPayload));
         }
@@ -149,14 +150,14 @@ private:
         if (!(x > lastX_))
             return;
         lastX_ = x;
-        points_.clear();
+        std::size_t n = 0;
         if (allocation_.SensorCharted[r->sensor])
             for (int k = 1; k <= kValues; ++k)
                 if (selection_.valueTicked[k] && allocation_.valueCharted[k])
-                    points_.push_back({allocation_.channel(r->sensor, k), static_cast<double>(r->val[k])});
-        view_.plotPoints(x, points_);
+                    points_[n++] = {allocation_.channel(r->sensor, k), static_cast<double>(r->val[k])};
+        view_.plotPoints(x, std::span(points_.data(), n));
         ++result_.plottedLines;
-        result_.points += points_.size();
+        result_.points += n;
     }
 
     // The value-1 captions change only when the kind of record changes.
@@ -193,7 +194,7 @@ private:
     LineFields groupTime_;
     std::optional<CalendarDate> groupDate_;
     double lastX_ = 0.0;
-    std::vector<monitor::ChartPoint> points_;
+    std::array<monitor::ChartPoint, kValues> points_;
     ReplayResult result_;
 };
 

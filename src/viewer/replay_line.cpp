@@ -62,9 +62,16 @@ constexpr std::uint16_t kMask12 = 0x0FFF;
 // is no hex digit.
 bool hexWord(std::string_view p, std::size_t position, std::uint32_t& value)
 {
-    value = 0;
     const std::size_t from = position - 2;
-    for (std::size_t i = from; i < from + 4 && i < p.size(); ++i) {
+    if (from + 4 <= p.size()) {
+        // A whole word, the usual case, looked up without a branch per digit.
+        const int a = common::hexDigitValue(p[from]), b = common::hexDigitValue(p[from + 1]),
+                  c = common::hexDigitValue(p[from + 2]), d = common::hexDigitValue(p[from + 3]);
+        value = static_cast<std::uint32_t>((a << 12) | (b << 8) | (c << 4) | d);
+        return (a | b | c | d) >= 0;
+    }
+    value = 0;
+    for (std::size_t i = from; i < p.size(); ++i) {
         const int digit = common::hexDigitValue(p[i]);
         if (digit < 0)
             return false;
@@ -73,11 +80,17 @@ bool hexWord(std::string_view p, std::size_t position, std::uint32_t& value)
     return true;
 }
 
-std::int16_t tenthsToWhole(double v)
+// A tenth of a whole number, rounded to the nearest whole number with halves
+// to the even neighbour; the result of RoundHalfEven(w / 10.0), in integers.
+std::int16_t tenthsToWhole(int w)
 {
-    // Masked words are at most 4095 and signed ones within 16 bits: a tenth
-    // of either always fits.
-    return static_cast<std::int16_t>(common::RoundHalfEven(v / 10.0));
+    int q = w / 10;
+    const int r = w % 10;  // same sign as w
+    if (r > 5 || (r == 5 && q % 2 != 0))
+        ++q;
+    else if (r < -5 || (r == -5 && q % 2 != 0))
+        --q;
+    return static_cast<std::int16_t>(q);
 }
 
 }  // namespace
@@ -102,12 +115,21 @@ std::optional<CalendarDate> lineDate(const LineFields& f, bool swapMonthDay)
     return std::nullopt;
 }
 
-double lineX(const CalendarDate& date, const LineFields& time, int k, int n)
+double replayDays(const CalendarDate& date)
 {
-    const auto days = static_cast<double>(dayNumber(date.year, date.month, date.day) - kReplayOrigin);
+    return static_cast<double>(dayNumber(date.year, date.month, date.day) - kReplayOrigin);
+}
+
+double lineX(double days, const LineFields& time, int k, int n)
+{
     const double seconds = 3600.0 * time.hour + 60.0 * time.minute + time.seconds +
                            static_cast<double>(k - 1) / static_cast<double>(n);
     return days - 1 + seconds / 86400.0;
+}
+
+double lineX(const CalendarDate& date, const LineFields& time, int k, int n)
+{
+    return lineX(replayDays(date), time, k, n);
 }
 
 std::optional<common::LocalDateTime> get_time(double t)

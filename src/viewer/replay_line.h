@@ -63,6 +63,10 @@ std::optional<CalendarDate> lineDate(const LineFields& f, bool swapMonthDay);
 // X of the k-th (1-based) of n lines of a group, in days from 31 December
 // 1999: the group's date and time, spread over the second that follows.
 double lineX(const CalendarDate& date, const LineFields& time, int k, int n);
+// The same from the date's days since 30 December 1999 (replayDays), which a
+// group works out once for all its lines.
+double replayDays(const CalendarDate& date);
+double lineX(double days, const LineFields& time, int k, int n);
 
 // The date and time t days after 30 December 1899 (the chart's X axis; the
 // fraction is the time of day, to the nearest second). Nothing for a t
