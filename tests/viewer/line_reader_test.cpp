@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +128,36 @@ TEST_F(FileSourceTest, AMissingFileOrAFolderCannotBeRead)
     pipeReader.prime();
     std::string_view line;
     EXPECT_FALSE(pipeReader.next(line));
+}
+
+// Run as root, the case runs in a child that drops to an unprivileged user.
+TEST_F(FileSourceTest, AFileWithoutReadPermissionCannotBeOpened)
+{
+    const auto path = dir / "locked.nrd";
+    testsupport::writeFile(path, "#06-19-2023 12:00:05 :0200\r\n");
+    ::chmod(path.c_str(), 0200);
+    ::chmod(dir.path().c_str(), 0755);
+    const auto opens = [&] {
+        viewer::FileSource source;
+        return source.open(path.string());
+    };
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(opens());
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(opens() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened without read permission";
 }
 
 TEST_F(FileSourceTest, AFileThatGrowsOrIsCutWhileItIsReadEndsWhereItThenEnds)
