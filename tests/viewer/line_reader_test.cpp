@@ -135,29 +135,32 @@ TEST_F(FileSourceTest, AFileWithoutReadPermissionCannotBeOpened)
 {
     const auto path = dir / "locked.nrd";
     testsupport::writeFile(path, "#06-19-2023 12:00:05 :0200\r\n");
-    ::chmod(path.c_str(), 0200);
     ::chmod(dir.path().c_str(), 0755);
     const auto opens = [&] {
         viewer::FileSource source;
         return source.open(path.string());
     };
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(opens());
-        return;
-    }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        ::_exit(opens() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
+    // 1: opened, 0: refused, 2: no unprivileged user to be.
+    const auto opensAsAnotherUser = [&](mode_t mode) {
+        ::chmod(path.c_str(), mode);
+        if (::geteuid() != 0)
+            return opens() ? 1 : 0;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            ::_exit(opens() ? 1 : 0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    };
+    const int readable = opensAsAnotherUser(0644);
+    if (readable == 2)
         GTEST_SKIP() << "cannot drop to an unprivileged user here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened without read permission";
+    EXPECT_EQ(readable, 1);
+    EXPECT_EQ(opensAsAnotherUser(0200), 0);
 }
 
 TEST_F(FileSourceTest, AFileThatGrowsOrIsCutWhileItIsReadEndsWhereItThenEnds)
