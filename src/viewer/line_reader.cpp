@@ -46,7 +46,10 @@ void FileSource::close()
     size_ = 0;
 }
 
-LineReader::LineReader(ByteSource& source) : source_(source), buf_(new char[kBufferSize]) {}
+LineReader::LineReader(ByteSource& source, std::size_t bufferSize)
+    : source_(source), capacity_(std::max(bufferSize, kMaxLine + 1)), buf_(new char[capacity_])
+{
+}
 
 bool LineReader::prime()
 {
@@ -63,7 +66,7 @@ bool LineReader::refill()
         end_ -= begin_;
         begin_ = 0;
     }
-    const std::ptrdiff_t got = source_.read(buf_.get() + end_, kBufferSize - end_);
+    const std::ptrdiff_t got = source_.read(buf_.get() + end_, capacity_ - end_);
     if (got <= 0) {
         eof_ = true;
         failed_ = got < 0;

@@ -51,7 +51,8 @@ public:
     static constexpr std::size_t kMaxLine = 64 * 1024;
     static constexpr std::size_t kBufferSize = 1024 * 1024;
 
-    explicit LineReader(ByteSource& source);
+    // bufferSize: bytes read ahead, at least kMaxLine + 1.
+    explicit LineReader(ByteSource& source, std::size_t bufferSize = kBufferSize);
 
     // Reads ahead the first bytes: false when the source cannot be read.
     bool prime();
@@ -68,6 +69,7 @@ private:
     bool refill();
 
     ByteSource& source_;
+    const std::size_t capacity_;
     std::unique_ptr<char[]> buf_;
     std::size_t begin_ = 0;  // first unread byte
     std::size_t end_ = 0;    // end of the bytes read

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace viewer {
 
@@ -44,7 +44,7 @@ namespace {
 constexpr std::size_t kKeptPayload = 118;
 
 struct GroupLine {
-    std::size_t payloadLength = 0;  // of the whole line's payload
+    std::size_t payloadLength;  // of the whole line's payload
     char payload[kKeptPayload];
 
     std::string_view payloadView(std::size_t limit) const
@@ -69,7 +69,7 @@ public:
           view_(view),
           data_(data),
           captionMode_(value1CaptionMode),
-          group_(kMaxGroupLines)
+          group_(new GroupLine[kMaxGroupLines])  // each slot written as a line joins
     {
     }
 
@@ -188,7 +188,7 @@ private:
     std::int16_t& captionMode_;
 
     ReplaySelection selection_;
-    std::vector<GroupLine> group_;
+    std::unique_ptr<GroupLine[]> group_;
     int groupSize_ = 0;
     int groupSeconds_ = 0;
     LineFields groupTime_;

@@ -136,12 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const std::uint8_t mode = data[0];
-    const std::size_t piece = data[1] % 64 + 1;
+    const std::size_t piece = data[1] % 64 + 1;  // 1..64 bytes a read
     const char* bytes = reinterpret_cast<const char*>(data + 2);
     const std::size_t n = size - 2;
-    // Repeated up to some 30000 lines and 2 MB when the mode asks for it.
+    // Repeated to just past the first pause (20001 lines, at most 1 MB) when
+    // both leading bytes ask for it: one input in 16, the rest stay quick.
     const std::size_t lines = std::max<std::size_t>(1, static_cast<std::size_t>(std::count(bytes, bytes + n, '\n')));
-    const int repeats = mode & 128 ? static_cast<int>(std::min<std::size_t>(30000 / lines + 1, (2u << 20) / (n + 1) + 1)) : 1;
+    const bool repeat = (mode & 0xC0) == 0xC0 && (data[1] & 0xC0) == 0xC0;
+    const int repeats = repeat ? static_cast<int>(std::min<std::size_t>(20002 / lines + 1, (1u << 20) / (n + 1) + 1)) : 1;
 
     std::array<bool, 9> values{false, true, true, bool(mode & 1), true, true, true, true, true};
     std::array<bool, 17> sensors{};
@@ -150,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const viewer::ChannelAllocation allocation = viewer::allocateChannels(values, sensors);
     CheckingView view(allocation, mode);
     Bytes source(bytes, n, piece, repeats);
-    viewer::LineReader reader(source);
+    viewer::LineReader reader(source, viewer::LineReader::kMaxLine + 1);  // small: quick to allocate
     common::MeasurementData records;
     std::int16_t captionMode = static_cast<std::int16_t>(mode >> 7);
     // Above 50,000,000 bytes the grouping changes; let the mode pick either.

@@ -63,15 +63,22 @@ TEST(LineReader, ALineLongerThan64KiBIsCutAndItsRestSkipped)
     const std::string longLine(LineReader::kMaxLine + 1000, 'x');
     const std::string exact(LineReader::kMaxLine, 'y');
     const std::string huge(3 * LineReader::kBufferSize + 17, 'z');  // longer than the buffer
-    StringSource source("a\r\n" + longLine + "\r\nb\n" + exact + "\r\n" + huge + "\rc", 4096);
-    const Lines lines = readAll(source);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "a");
-    EXPECT_TRUE(lines[1] == std::string(LineReader::kMaxLine, 'x')) << lines[1].size();
-    EXPECT_EQ(lines[2], "b");
-    EXPECT_TRUE(lines[3] == exact) << lines[3].size();
-    EXPECT_TRUE(lines[4] == std::string(LineReader::kMaxLine, 'z')) << lines[4].size();
-    EXPECT_EQ(lines[5], "c");
+    // The smallest buffer holds just one longest line.
+    for (std::size_t buffer : {LineReader::kBufferSize, std::size_t{0}}) {
+        StringSource source("a\r\n" + longLine + "\r\nb\n" + exact + "\r\n" + huge + "\rc", 4096);
+        LineReader reader(source, buffer);
+        Lines lines;
+        std::string_view line;
+        while (reader.next(line))
+            lines.emplace_back(line);
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[0], "a");
+        EXPECT_TRUE(lines[1] == std::string(LineReader::kMaxLine, 'x')) << lines[1].size();
+        EXPECT_EQ(lines[2], "b");
+        EXPECT_TRUE(lines[3] == exact) << lines[3].size();
+        EXPECT_TRUE(lines[4] == std::string(LineReader::kMaxLine, 'z')) << lines[4].size();
+        EXPECT_EQ(lines[5], "c");
+    }
 }
 
 TEST(LineReader, AFailedReadEndsTheLinesAndIsTold)
