@@ -310,7 +310,7 @@ void FileViewer::DisplayFileData(LineReader& reader, std::uint64_t fileSize)
 {
     prepareChart();
     parameterRecordSeen_ = false;
-    sinceShown_.start();
+    sinceShown_.invalidate();  // the first pause shows what was read
     instruments::iStripChartX& chart = *c_.iStripChartX1;
     // The chart draws only while pending events run, not after every line.
     chart.BeginUpdate();
@@ -340,8 +340,9 @@ ReplaySelection FileViewer::selection() const
 
 void FileViewer::letPendingEventsRun()
 {
-    // What was read so far is shown a few times a second, not at every
-    // pause: a redraw of the whole chart costs more than 20001 lines.
+    // What was read so far is shown at the first pause, then a few times a
+    // second, not at every pause: a redraw of the whole chart costs more
+    // than reading 20001 lines.
     if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kReplayRedrawMs) {
         if (eventTextChanged_)
             showEventBox();

@@ -365,6 +365,25 @@ TEST_F(FileViewerTest, StopLoadingEndsTheReplayAtThePendingEventsKeepingWhatWasR
     EXPECT_FALSE(c().CheckChartDisplay[7]->isChecked());  // the end steps ran
 }
 
+TEST_F(FileViewerTest, WhatWasReadShowsWhileTheReplayPauses)
+{
+    writeFile(folder / "long.nrd", logLine("06-19-2023", "00:00:00", "Measure Started at Main_Engine !") +
+                                       longFile(30000));
+    QString shownAtThePause;
+    int pointsAtThePause = -1;
+    QObject guard;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &guard, [&] {
+        if (pointsAtThePause < 0 && c().MenueFileStop->isEnabled()) {
+            pointsAtThePause = chart().dataCount();
+            shownAtThePause = c().Txt_event->toPlainText();
+        }
+    });
+    load(QString::fromStdString((folder / "long.nrd").string()));
+    EXPECT_EQ(shownAtThePause, "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n");
+    EXPECT_EQ(pointsAtThePause, 19999);  // 20001 lines: the info line, 19999 plotted, one group open
+    EXPECT_EQ(chart().dataCount(), 30000);
+}
+
 TEST_F(FileViewerTest, ExitDuringTheReplayEndsIt)
 {
     writeFile(folder / "long.nrd", longFile(50000));

@@ -174,6 +174,7 @@ TEST(ReplayLine, SensorRecordValues)
         {"0G0000", std::nullopt},    // code not hex
         {" 30000", std::nullopt},
         {"03000G", std::nullopt},    // a word read holds a non-hex character
+        {"0312G", std::nullopt},     // also a word cut short by the end of the line
         {"03" "0000000000000000000000000000000000000000000G", std::nullopt},  // in w11
         {"03" "000000000000000000000000" "GGGGGGGGGGGG" "00000000", rec(4, {})},  // w7..w9 are not read
     };

@@ -337,6 +337,12 @@ TEST(Replay, ParameterRecordsSetTheParametersAndTheHighestCountOfThisReplay)
     ReplayRun many;
     many.replay(logLine(kDate, "12:00:01", params("FF")));
     EXPECT_EQ(sensorsShownAfterReplay(many.result), 16);
+    // A record cut short is still a parameter record, not a sensor record.
+    ReplayRun cut;
+    cut.replay(logLine(kDate, "12:00:01", ":81RV16AV2.31"));
+    EXPECT_EQ(cut.view.evaluatorMenu, 1);
+    EXPECT_EQ(cut.data.parameters.EvaSystemCode, "RV16A");
+    EXPECT_EQ(cut.result.MaxSensorCountSeen, std::optional<std::int16_t>(0));
     // A parameter record in a group without a date is skipped with its group.
     ReplayRun undated;
     undated.replay(logLine("13-13-2023", "12:00:01", params("08")));
