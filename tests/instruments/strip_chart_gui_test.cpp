@@ -254,11 +254,32 @@ TEST(StripChart, TheCursorBoxShowsTheValueOfTheChannelUnderTheCursor)
     EXPECT_GT(red, 100);
     EXPECT_GT(yellow, 10);
 
+    // The first data index has its box too.
+    f.chart.setCursorIndex(0);
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  1: 75");
+
+    // On a scale that does not start at 0, at the same data index: the box
+    // takes the other channel and is drawn anew.
+    f.chart.SetYAxisRange(100, 140);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.chart));
+    PaintCounter counter;
+    f.chart.installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.paints = 0;
+    const QRectF scaled = f.chart.plotArea();
+    const int px0 = static_cast<int>(std::lround(scaled.left()));
+    QTest::mouseClick(&f.chart, Qt::LeftButton, {}, QPoint(px0, static_cast<int>(scaled.top() + 2)));
+    EXPECT_EQ(f.chart.CursorIndex(), 0);
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  2: 130");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }));
+    f.chart.removeEventFilter(&counter);
+
     // A hidden channel is not read; without any visible channel there is no box.
-    f.chart.SetChannelVisible(1, false);
+    f.chart.SetChannelVisible(2, false);
     EXPECT_EQ(f.chart.cursorChannel(), 0);
     f.chart.SetChannelVisible(0, false);
-    f.chart.SetChannelVisible(2, false);
+    EXPECT_EQ(f.chart.cursorChannel(), 1);
+    f.chart.SetChannelVisible(1, false);
     EXPECT_EQ(f.chart.cursorReadoutText(), "");
 }
 
