@@ -214,6 +214,7 @@ void iStripChartX::drawChart(QPainter& painter, const QRectF& area, const DrawSt
             painter.setPen(QPen(kCursor, std::max(1.0, s)));
             painter.drawLine(QPointF(cx, plot.top()), QPointF(cx, plot.bottom()));
         }
+        // No box where the cursor's channel holds no value yet.
         if (!text.isEmpty() && cx >= plot.left() && cx <= plot.right()) {
             const double w = fm.horizontalAdvance(text) + 8 * s;
             const double h = fm.height() + 2 * s;

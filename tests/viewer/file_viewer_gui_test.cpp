@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,8 @@ protected:
         pty.linkAs(folder.path(), 1);
         writeFile(folder / "Ravo-derevu1.ini", settingsFile(swapDate));
         watcher.setAnswer([this](QWidget* modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                dialogFilters = files->nameFilters();
             if (!testsupport::answerFileDialog(modal, fileToLoad))
                 if (auto* dlg = qobject_cast<QDialog*>(modal))
                     dlg->accept();
@@ -107,6 +110,7 @@ protected:
     ModalWatcher watcher;
     std::unique_ptr<monitor::FrmMain> window;
     QString fileToLoad;
+    QStringList dialogFilters;  // of the last file dialog shown
     int ended = 0;
     QStringList traces;
     QtMessageHandler previousHandler = nullptr;
@@ -189,6 +193,7 @@ TEST_F(FileViewerTest, LoadShowsTheRecordedFileInFileMode)
 {
     load(fixture("eight_sensors.nrd"));
 
+    EXPECT_EQ(dialogFilters, QStringList({"Tarquen logfile (*.nrd)", "Former logfile (*.log)"}));
     EXPECT_EQ(window->windowTitle(), "Tarquen / Tivex Data Logger Version 3.16_1 *** Loaded File:" +
                                          fixture("eight_sensors.nrd") + "  ***");
     EXPECT_EQ(viewer().FileModeFlag(), 1);
