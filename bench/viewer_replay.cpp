@@ -303,7 +303,7 @@ void BM_ReplayDataLogFile(benchmark::State& state)
         state.SkipWithError(why.c_str());
     else if (best.wall > kReplayBudgetSeconds)
         state.SkipWithError("replay over its 2 s budget");
-    else if (b.file.bytes > viewer::kBigFileBytes && ratio > kFloorFactor)
+    else if (ratio > kFloorFactor)
         state.SkipWithError("replay over 20 times the memchr line count");
 }
 
@@ -360,10 +360,8 @@ void BM_CursorReadOut(benchmark::State& state)
 }
 
 // 50 MiB, above the 50,000,000 bytes where the grouping takes the next
-// second too (the size of most full days), holds the budgets. 48 MB, below
-// it, plots about twice the points (every line, where the big-file grouping
-// drops about every other second): its figures are shown beside them, and
-// only the 2 s budget is checked there.
+// second too (the size of most full days); and 48 MB, below it, where every
+// line is plotted: about twice the points.
 constexpr std::int64_t kFiftyMB = 50LL * 1024 * 1024;
 constexpr std::int64_t kBelowBigFile = 48'000'000;
 

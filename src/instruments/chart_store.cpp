@@ -39,14 +39,15 @@ inline void widen(MinMax& m, MinMax b)
 struct ChartStore::Chunk {
     std::int64_t firstRow = 0;  // row of slot 0
     int count = 0;
-    std::unique_ptr<float[]> values;
+    BlockPool* pool;
+    PoolArray<float> values;
     // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
-    std::unique_ptr<std::uint32_t[]> rowOffsets;
+    PoolArray<std::uint32_t> rowOffsets;
     MinMax summary[kSummaryEntries];
     std::uint32_t blockRows[kChunk / kBlock];  // rowOffsets of every 32nd slot, when kept
 
     // Values and summaries are written before they are read.
-    Chunk() : values(new float[kChunk]) {}
+    explicit Chunk(BlockPool& p) : pool(&p), values(p, kChunk) {}
 
     std::int64_t rowOf(int slot) const
     {
@@ -120,7 +121,7 @@ struct ChartStore::Chunk {
             firstRow = row;
         } else if (!rowOffsets && row != firstRow + s) {
             // The channel skipped a row: from here on this chunk keeps row numbers.
-            rowOffsets.reset(new std::uint32_t[kChunk]);  // written before read, as the values
+            rowOffsets = PoolArray<std::uint32_t>(*pool, kChunk);  // written before read, as the values
             for (int i = 0; i < s; ++i)
                 rowOffsets[i] = static_cast<std::uint32_t>(i);
             for (int b = 0; b * kBlock < s; ++b)
@@ -258,7 +259,7 @@ void ChartStore::openRow()
 {
     const std::int64_t slot = endRow_ - xChunkBase_;
     if (slot / kChunk == static_cast<std::int64_t>(xChunks_.size()))
-        xChunks_.emplace_back(new double[kChunk]);  // no zeroing: each X is written as its row opens
+        xChunks_.emplace_back(pool_, kChunk);  // each X is written as its row opens
     xChunks_[slot / kChunk][slot % kChunk] = currentX_;
     ++endRow_;
     rowPending_ = false;
@@ -282,7 +283,7 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
         // Grown by an eighth, not doubled: a day's history stays near its size.
         if (ch.chunks.size() == ch.chunks.capacity())
             ch.chunks.reserve(ch.chunks.size() + std::max<std::size_t>(8, ch.chunks.size() / 8));
-        ch.chunks.emplace_back();
+        ch.chunks.emplace_back(pool_);
     }
     ch.chunks[at / kChunk].add(row, value);
     ++ch.endPoint;
