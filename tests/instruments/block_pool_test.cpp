@@ -1,6 +1,8 @@
 #include "instruments/block_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -69,6 +71,52 @@ TEST(BlockPool, ARollingHistoryKeepsAFewSlabs)
     EXPECT_EQ(live.front()[4095], 4800.0f);
     live.clear();
     EXPECT_EQ(pool.slabCount(), 0);
+}
+
+// A slab given back to the pool while another still hands out blocks does
+// not make the pool start a new one.
+TEST(BlockPool, FreeingAnOldSlabKeepsHandingOutFromTheNewest)
+{
+    BlockPool pool;
+    std::vector<void*> first;
+    for (int i = 0; i < BlockPool::kBlocksPerSlab; ++i)
+        first.push_back(pool.take());
+    void* next = pool.take();
+    EXPECT_EQ(pool.slabCount(), 2);
+    for (void* b : first)
+        pool.give(b);
+    EXPECT_EQ(pool.slabCount(), 1);
+    void* after = pool.take();
+    EXPECT_EQ(pool.slabCount(), 1);
+    EXPECT_EQ(static_cast<char*>(after), static_cast<char*>(next) + BlockPool::kBlockBytes);
+    pool.give(next);
+    pool.give(after);
+    EXPECT_EQ(pool.slabCount(), 0);
+}
+
+// Whether any page of [p, p + bytes) is mapped in this process.
+bool mapped(const void* p, std::size_t bytes)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages(bytes / static_cast<std::size_t>(page) + 1);
+    for (std::size_t at = 0; at < bytes; at += static_cast<std::size_t>(page))
+        if (::mincore(const_cast<char*>(static_cast<const char*>(p)) + at, 1, pages.data()) == 0)
+            return true;
+    return false;
+}
+
+// A slab holds exactly its 2 MiB of the address space, aligned to them, and
+// goes back to the system whole.
+TEST(BlockPool, ASlabIsMappedAlignedAndUnmappedWhole)
+{
+    BlockPool pool;
+    char* block = static_cast<char*>(pool.take());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % BlockPool::kSlabBytes, 0u);
+    EXPECT_TRUE(mapped(block, BlockPool::kSlabBytes));
+    // What the alignment cut off behind it (at least a page) is not kept.
+    EXPECT_FALSE(mapped(block + BlockPool::kSlabBytes, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))));
+    pool.give(block);
+    EXPECT_FALSE(mapped(block, BlockPool::kSlabBytes));
 }
 
 }  // namespace
