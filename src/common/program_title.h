@@ -5,5 +5,7 @@
 namespace common {
 
 inline constexpr char kProgramTitle[] = "Ravo-Derevu1";
+// The version as the captions and the printout name it.
+inline constexpr char kVersionText[] = "Version 3.16_1";
 
 }  // namespace common

@@ -25,6 +25,12 @@ inline void widen(MinMax& m, float v)
     m.hi = std::max(m.hi, v);
 }
 
+inline void widen(MinMax& m, MinMax b)
+{
+    m.lo = std::min(m.lo, b.lo);
+    m.hi = std::max(m.hi, b.hi);
+}
+
 }  // namespace
 
 // A chunk's header, summaries and row index lie in the channel's vector, one
@@ -33,14 +39,15 @@ inline void widen(MinMax& m, float v)
 struct ChartStore::Chunk {
     std::int64_t firstRow = 0;  // row of slot 0
     int count = 0;
-    std::unique_ptr<float[]> values;
+    BlockPool* pool;
+    PoolArray<float> values;
     // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
-    std::unique_ptr<std::uint32_t[]> rowOffsets;
+    PoolArray<std::uint32_t> rowOffsets;
     MinMax summary[kSummaryEntries];
     std::uint32_t blockRows[kChunk / kBlock];  // rowOffsets of every 32nd slot, when kept
 
     // Values and summaries are written before they are read.
-    Chunk() : values(new float[kChunk]) {}
+    explicit Chunk(BlockPool& p) : pool(&p), values(p, kChunk) {}
 
     std::int64_t rowOf(int slot) const
     {
@@ -114,7 +121,7 @@ struct ChartStore::Chunk {
             firstRow = row;
         } else if (!rowOffsets && row != firstRow + s) {
             // The channel skipped a row: from here on this chunk keeps row numbers.
-            rowOffsets = std::make_unique<std::uint32_t[]>(kChunk);
+            rowOffsets = PoolArray<std::uint32_t>(*pool, kChunk);  // written before read, as the values
             for (int i = 0; i < s; ++i)
                 rowOffsets[i] = static_cast<std::uint32_t>(i);
             for (int b = 0; b * kBlock < s; ++b)
@@ -126,14 +133,33 @@ struct ChartStore::Chunk {
                 blockRows[s / kBlock] = rowOffsets[s];
         }
         values[s] = v;
-        for (int l = 0; l < kLevels; ++l) {
-            MinMax& m = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
-            if ((s & ((1 << kLevelShift[l]) - 1)) == 0)
-                m = {v, v};
-            else
-                widen(m, v);
-        }
+        MinMax& block = summary[s >> kLevelShift[0]];
+        if ((s & (kBlock - 1)) == 0)
+            block = {v, v};
+        else
+            widen(block, v);
+        if ((s & (kBlock - 1)) == kBlock - 1)
+            foldFullBlocks(s);
         ++count;
+    }
+
+    // A summary above the finest level is read only once its block is full
+    // (minMax takes whole blocks only), so it is made from the level below
+    // as each block of that level fills up, not point by point: slot s has
+    // just filled a 32-slot block.
+    void foldFullBlocks(int s)
+    {
+        for (int l = 1; l < kLevels; ++l) {
+            const MinMax done = summary[kLevelOffset[l - 1] + (s >> kLevelShift[l - 1])];
+            MinMax& up = summary[kLevelOffset[l] + (s >> kLevelShift[l])];
+            // The first block of the level below that lies in `up`'s block.
+            if (((s >> kLevelShift[l - 1]) & ((1 << (kLevelShift[l] - kLevelShift[l - 1])) - 1)) == 0)
+                up = done;
+            else
+                widen(up, done);
+            if ((s & ((1 << kLevelShift[l]) - 1)) != (1 << kLevelShift[l]) - 1)
+                return;  // `up`'s block is not full yet
+        }
     }
 
     // Min/max of slots [s, e), both inside the filled part: single values up
@@ -233,7 +259,7 @@ void ChartStore::openRow()
 {
     const std::int64_t slot = endRow_ - xChunkBase_;
     if (slot / kChunk == static_cast<std::int64_t>(xChunks_.size()))
-        xChunks_.push_back(std::make_unique<double[]>(kChunk));
+        xChunks_.emplace_back(pool_, kChunk);  // each X is written as its row opens
     xChunks_[slot / kChunk][slot % kChunk] = currentX_;
     ++endRow_;
     rowPending_ = false;
@@ -257,7 +283,7 @@ void ChartStore::append(Channel& ch, std::int64_t row, float value)
         // Grown by an eighth, not doubled: a day's history stays near its size.
         if (ch.chunks.size() == ch.chunks.capacity())
             ch.chunks.reserve(ch.chunks.size() + std::max<std::size_t>(8, ch.chunks.size() / 8));
-        ch.chunks.emplace_back();
+        ch.chunks.emplace_back(pool_);
     }
     ch.chunks[at / kChunk].add(row, value);
     ++ch.endPoint;

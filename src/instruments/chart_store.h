@@ -16,6 +16,8 @@
 // joins its neighbouring points, and a read-out at that row gives the value it
 // held last (see valueAt).
 
+#include "instruments/block_pool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -136,8 +138,9 @@ private:
     static void resetPoints(Channel& ch);
     const Chunk& chunkOf(const Channel& ch, std::int64_t point) const;
 
+    BlockPool pool_;  // first in, last out: the arrays below live in its blocks
     std::vector<Channel> channels_;
-    std::deque<std::unique_ptr<double[]>> xChunks_;
+    std::deque<PoolArray<double>> xChunks_;
     std::int64_t xChunkBase_ = 0;  // row of xChunks_[0][0]
     std::int64_t firstRow_ = 0;
     std::int64_t endRow_ = 0;

@@ -1,11 +1,15 @@
 #include "instruments/strip_chart.h"
 
+#include "common/qt_text.h"
+#include "common/text_format.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace instruments {
 
@@ -35,6 +39,7 @@ void iStripChartX::RemoveAllChannels()
 {
     store_.removeAllChannels();
     channels_.clear();
+    cursorChannel_ = -1;
     changed();
 }
 
@@ -211,6 +216,48 @@ void iStripChartX::setCursorIndex(int index)
     moveCursorToRow(store_.firstRow() + index);
 }
 
+int iStripChartX::cursorChannel() const
+{
+    const int index = CursorIndex();
+    if (index < 0)
+        return -1;
+    if (channelVisible(cursorChannel_) && std::isfinite(store_.valueAt(cursorChannel_, index)))
+        return cursorChannel_;
+    for (int c = 0; c < channelCount(); ++c)
+        if (channels_[c].visible && std::isfinite(store_.valueAt(c, index)))
+            return c;
+    return -1;
+}
+
+QString iStripChartX::cursorReadoutText() const
+{
+    const int channel = cursorChannel();
+    if (channel < 0)
+        return {};
+    const double value = store_.valueAt(channel, CursorIndex());
+    return channels_[channel].name + ": " +
+           common::toQt(common::PlainText(value, common::systemDecimalSeparator()));
+}
+
+// The visible channel whose value at the cursor lies nearest to the height py.
+void iStripChartX::pickCursorChannel(double py)
+{
+    const int index = CursorIndex();
+    const QRectF plot = plotArea();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int c = 0; c < channelCount(); ++c) {
+        const double v = store_.valueAt(c, index);
+        if (!channels_[c].visible || !std::isfinite(v))
+            continue;
+        const double y = plot.bottom() - (v - yMin_) / (yMax_ - yMin_) * plot.height();
+        if (std::abs(y - py) < nearest) {
+            nearest = std::abs(y - py);
+            cursorChannel_ = c;
+        }
+    }
+    update();
+}
+
 void iStripChartX::moveCursorToRow(std::int64_t row)
 {
     if (store_.rowCount() == 0)
@@ -263,8 +310,11 @@ void iStripChartX::cursorFromMouse(double px)
 
 void iStripChartX::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         cursorFromMouse(event->position().x());
+        if (CursorIndex() >= 0)
+            pickCursorChannel(event->position().y());
+    }
     QWidget::mousePressEvent(event);
 }
 

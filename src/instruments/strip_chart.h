@@ -134,6 +134,14 @@ public:
     // Moves the cursor as the operator does (CursorChange when it moves); an
     // index out of range is ignored.
     void setCursorIndex(int index);
+    // The channel whose value the cursor's read-out box shows: the visible
+    // channel nearest to where the operator last clicked, kept while the
+    // cursor moves by keys; until a click (or once that channel is hidden or
+    // gone), the first visible channel that holds a value at the cursor. -1
+    // when none does.
+    int cursorChannel() const;
+    // The box's text, "<channel name>: <value>", or "" when nothing is shown.
+    QString cursorReadoutText() const;
 
     // --- printing ---
     QFont& PrinterCommentLinesFont() { return commentFont_; }
@@ -193,6 +201,7 @@ private:
     void changed();
     void moveCursorToRow(std::int64_t row);
     void cursorFromMouse(double px);
+    void pickCursorChannel(double py);
     void keepCursorInView();
 
     ChartStore store_;
@@ -215,6 +224,7 @@ private:
     int printSetting_ = 0;
 
     std::int64_t cursorRow_ = -1;
+    int cursorChannel_ = -1;  // picked by a click; -1: the first visible one
 
     QImage frame_;  // the picture of the last repaint
     // Buffers the draw routine reuses from one repaint to the next.

@@ -206,13 +206,16 @@ void iStripChartX::drawChart(QPainter& painter, const QRectF& area, const DrawSt
 
     drawTraces(painter, plot, x0, x1, s, std::max(1, style.oversample));
 
-    // Data cursor: a blue line with its time in yellow on red.
+    // Data cursor: a blue line with its channel's value in yellow on red.
     if (CursorIndex() >= 0) {
         const double cx = mapX(store_.xOfRow(cursorRow_));
+        const QString text = cursorReadoutText();
         if (cx >= plot.left() && cx <= plot.right()) {
             painter.setPen(QPen(kCursor, std::max(1.0, s)));
             painter.drawLine(QPointF(cx, plot.top()), QPointF(cx, plot.bottom()));
-            const QString text = common::toQt(TimeAxisLabel(store_.xOfRow(cursorRow_)));
+        }
+        // No box where the cursor's channel holds no value yet.
+        if (!text.isEmpty() && cx >= plot.left() && cx <= plot.right()) {
             const double w = fm.horizontalAdvance(text) + 8 * s;
             const double h = fm.height() + 2 * s;
             const double bx = std::clamp(cx - w / 2, plot.left(), plot.right() - w);

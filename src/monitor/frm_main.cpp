@@ -11,6 +11,7 @@
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "modbus/modbus_export.h"
+#include "monitor/chart_print.h"
 #include "monitor/frm_abort.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
@@ -97,6 +98,12 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
 
     endProcess_ = [] { QCoreApplication::exit(0); };
+    viewer_ = std::make_unique<viewer::FileViewer>(
+        viewer::FileViewerContext{*this, c_, data_, *this, *events_, sensorColor_, config_, cfg_},
+        viewer::FileViewerHooks{[this] { Form_Load(); }, [this] { OptionScaleX_Click(); },
+                                [this](int index) { OptionScaleChart_Click(index); },
+                                [this](const TemperatureRedraw& t) { applyTemperatureRedraw(t); },
+                                [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
         [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_});
@@ -118,6 +125,16 @@ void FrmMain::connectMenus()
     connect(c_.MenueEvaParameter, &QAction::triggered, commands, &dialogs::MenuCommands::MenueVers_Click);
     connect(c_.cmd_ext, &QPushButton::clicked, commands, &dialogs::MenuCommands::cmd_ext_Click);
     connect(c_.setup_tcp, &QAction::triggered, this, [this] { modbus_->setup_tcp_Click(); });
+    viewer::FileViewer* v = viewer_.get();
+    connect(c_.MenueFileLoad, &QAction::triggered, v, &viewer::FileViewer::MenueFileLoad_Click);
+    connect(c_.MenueFileStop, &QAction::triggered, v, &viewer::FileViewer::MenueFileStop_Click);
+    connect(c_.MenueFileSwap, &QAction::triggered, v, &viewer::FileViewer::MenueFileSwap_Click);
+    connect(c_.MenueFileUnload, &QAction::triggered, v, &viewer::FileViewer::MenueFileUnload_Click);
+    connect(c_.MenuFilePrint, &QAction::triggered, this, &FrmMain::printplot);
+    connect(c_.iStripChartX1, &instruments::iStripChartX::CursorChange, v,
+            &viewer::FileViewer::iStripChartX1_CursorChange);
+    connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, v,
+            &viewer::FileViewer::iStripChartX1_ChartToggle);
     // A box or option changed from code raises its handler as a click does.
     for (int k = 1; k <= 3; ++k) {
         connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
@@ -135,12 +152,12 @@ void FrmMain::connectMenus()
     }
     for (int k = 1; k <= 8; ++k)
         connect(c_.CheckChartDisplay[k], &QCheckBox::toggled, this,
-                [this, k] { monitor::CheckChartDisplay_Click(*this, k, nullptr); });
+                [this, k] { monitor::CheckChartDisplay_Click(*this, k, viewer_->fileModeSelection()); });
     for (int s = 1; s <= kSensors; ++s)
         connect(c_.CheckShow[s], &QCheckBox::toggled, this,
-                [this, s] { monitor::CheckShow_Click(*this, s, nullptr); });
+                [this, s] { monitor::CheckShow_Click(*this, s, viewer_->fileModeSelection()); });
     connect(c_.CmdShowNone, &QPushButton::clicked, this,
-            [this] { monitor::CmdShowNone_Click(*this, data_, nullptr); });
+            [this] { monitor::CmdShowNone_Click(*this, data_, viewer_->fileModeSelection()); });
     connect(c_.cmd_zoom_xy, &QPushButton::clicked, this, &FrmMain::cmd_zoom_xy_Click);
 }
 
@@ -186,10 +203,7 @@ bool FrmMain::Form_Load()
         c_.Lbl_mode->setStyleSheet("color: black");
         c_.Lbl_mode->setText("logging mode");
     });
-    guarded([&] {
-        swapMonthDay_ = config_.SwapDate == 1;
-        c_.MenueFileSwap->setChecked(swapMonthDay_);
-    });
+    guarded([&] { viewer_->setSwapMonthDay(config_.SwapDate == 1); });
     guarded([&] {
         c_.iStripChartX1->RemoveAllChannels();
         c_.iStripChartX1->ClearAllData();
@@ -350,9 +364,11 @@ void FrmMain::Form_QueryUnload(bool& cancel)
 
 void FrmMain::MenueFileExit_Click()
 {
-    fileModeFlag_ = 0;
+    viewer_->leaveFileMode();
     ExitProgram();
 }
+
+void FrmMain::printplot() { monitor::printplot(*c_.iStripChartX1); }
 
 void FrmMain::ExitProgram()
 {

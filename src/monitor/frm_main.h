@@ -22,6 +22,7 @@
 #include "settings/rd_wr_config.h"
 #include "settings/settings_host.h"
 #include "settings/tcp_settings.h"
+#include "viewer/file_viewer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -67,6 +68,8 @@ public:
     bool Form_Load();
     void MenueStartStop_Click();
     void MenueFileExit_Click();
+    // File > "Print xy diagram": the chart with its header lines.
+    void printplot();
     // Ends the program: the port closed, the last line written when a
     // measurement runs; the event loop is told to quit.
     void ExitProgram();
@@ -88,6 +91,8 @@ public:
     // Replaces the alarm sounds (tests record what was asked to play).
     void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
     FrmAlert* alarmWindow() const { return alert_; }
+    // File mode: Load, Stop Loading, Swap Month-Day, Unload and the cursor read-out.
+    viewer::FileViewer& fileViewer() { return *viewer_; }
 
     // Rebuilds the logging-mode chart for the settings as they stand now (after
     // the installation exchange reloaded them); its earlier points are gone.
@@ -134,8 +139,8 @@ private:
     // MeasurementView
     void setStartStopCaption(const std::string& caption) override;
     void setFileSetupLoadEnabled(bool enabled) override;
-    bool FileLoaded() const override { return fileLoaded_; }
-    void setStopLoading() override { stopLoading_ = true; }
+    bool FileLoaded() const override { return viewer_->FileLoaded(); }
+    void setStopLoading() override { viewer_->setStopLoading(); }
     bool openSerialPort() override;
     void closeSerialPort() override;
     void showComError(const std::string& text) override;
@@ -207,17 +212,14 @@ private:
     std::unique_ptr<modbus::ModbusExport> modbus_;  // the Modbus TCP export and its setup window
     MainLayout layout_;
     SensorColors sensorColor_{};
-    bool fileLoaded_ = false;
-    bool stopLoading_ = false;
-    bool swapMonthDay_ = false;
     bool ended_ = false;
     std::function<void()> endProcess_;
-    std::uint8_t fileModeFlag_ = 0;
     bool graphEnlarged_ = false;
     StatusDetection status_;
     DisplayTick tick_;
     std::unique_ptr<AlarmSound> sound_;
     QPointer<FrmAlert> alert_;
+    std::unique_ptr<viewer::FileViewer> viewer_;
     // Last: it refers to the members above.
     std::unique_ptr<dialogs::MenuCommands> commands_;
 };

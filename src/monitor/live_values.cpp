@@ -41,33 +41,38 @@ double chartPoint(const common::MeasurementData& data, int sensor, int value)
 
 GaugeUpdate gaugeUpdate(const common::MeasurementData& data, int sensor, int value, char sep)
 {
-    auto w = [&](SensorWord k) { return word(data, sensor, k); };
+    static constexpr SensorWord kWords[] = {common::Opacity,      common::OmcRelAlarm, common::Reference,
+                                            common::Temperature,  common::Oilmist,     common::Transmission,
+                                            common::TempTenths,   common::TempDeviation};
+    if (value < 1 || value > kDisplayValues)
+        return {sensor, 0, 0.0, 0.0, {}};
+    const SensorWord k = value == 1 && data.PeakAccelPresent ? common::PeakAccel : kWords[value - 1];
+    return gaugeForWord(sensor, value, word(data, sensor, k), data.PeakAccelPresent, sep);
+}
+
+GaugeUpdate gaugeForWord(int sensor, int value, std::int16_t w, bool peakAccel, char sep)
+{
     switch (value) {
     case 1:
-        if (data.PeakAccelPresent) {
-            const double g = tenths(w(common::PeakAccel));
-            return {sensor, 0x000000, 0.0, g, common::FormatNumber(g, "###0", sep)};
-        }
-        return {sensor, 0x008000, 0.0, tenths(w(common::Opacity)), common::StrText(tenths(w(common::Opacity)))};
+        if (peakAccel)
+            return {sensor, 0x000000, 0.0, tenths(w), common::FormatNumber(tenths(w), "###0", sep)};
+        return {sensor, 0x008000, 0.0, tenths(w), common::StrText(tenths(w))};
     case 2:
-        return {sensor, 0x00C000, 0.0, double(w(common::OmcRelAlarm)), common::StrText(w(common::OmcRelAlarm))};
+        return {sensor, 0x00C000, 0.0, double(w), common::StrText(w)};
     case 3:
         // The box shows the undivided word, ten times the gauge.
-        return {sensor, 0xC0C000, 0.0, tenths(w(common::Reference)), common::StrText(w(common::Reference))};
+        return {sensor, 0xC0C000, 0.0, tenths(w), common::StrText(w)};
     case 4:
-        return {sensor, 0x0080FF, 0.0, double(w(common::Temperature)), common::StrText(w(common::Temperature))};
+        return {sensor, 0x0080FF, 0.0, double(w), common::StrText(w)};
     case 5:
-        return {sensor, 0x00FF00, 0.0, tenths(w(common::Oilmist)),
-                common::FormatNumber(tenths(w(common::Oilmist)), "###0.0", sep)};
+        return {sensor, 0x00FF00, 0.0, tenths(w), common::FormatNumber(tenths(w), "###0.0", sep)};
     case 6:
-        return {sensor, 0x808000, 0.0, tenths(w(common::Transmission)), common::StrText(w(common::Transmission))};
+        return {sensor, 0x808000, 0.0, tenths(w), common::StrText(w)};
     case 7:
-        return {sensor, 0x0000FF, 0.0, tenths(w(common::TempTenths)),
-                common::FormatNumber(tenths(w(common::TempTenths)), "###0.0", sep)};
+        return {sensor, 0x0000FF, 0.0, tenths(w), common::FormatNumber(tenths(w), "###0.0", sep)};
     case 8:
         // The gauge takes the undivided tenths against its -75 minimum.
-        return {sensor, 0xC000C0, -75.0, double(w(common::TempDeviation)),
-                common::FormatNumber(tenths(w(common::TempDeviation)), "###0.0", sep)};
+        return {sensor, 0xC000C0, -75.0, double(w), common::FormatNumber(tenths(w), "###0.0", sep)};
     default:
         return {sensor, 0, 0.0, 0.0, {}};
     }

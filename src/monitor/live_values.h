@@ -40,6 +40,9 @@ double chartPoint(const common::MeasurementData& data, int sensor, int value);
 // Gauge and value box of a sensor for the selected value 1..8; the patterns'
 // decimal separator is the system's, StrText always writes ".".
 GaugeUpdate gaugeUpdate(const common::MeasurementData& data, int sensor, int value, char decimalSeparator);
+// The same for the word w that value 1..8 shows (for value 1 with peakAccel,
+// a peak acceleration in tenths of g).
+GaugeUpdate gaugeForWord(int sensor, int value, std::int16_t w, bool peakAccel, char decimalSeparator);
 
 // One tick's values for the selected OptionDisplayGauge option (1..8; any
 // other number touches no gauge). Buffers of `out` are reused.

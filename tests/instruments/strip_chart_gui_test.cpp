@@ -204,6 +204,85 @@ TEST(StripChart, TheCursorMovesByKeysAndMouseAndReportsEachMove)
     EXPECT_EQ(f.chart.XValueAt(f.chart.CursorIndex()), wanted);
 }
 
+// The box at the cursor reads one channel, yellow on red: the one nearest to
+// the click, kept while the keys move the cursor.
+TEST(StripChart, TheCursorBoxShowsTheValueOfTheChannelUnderTheCursor)
+{
+    ChartFixture f(3);
+    f.chart.SetXAxisSpan(1.0 / 720);
+    f.chart.SetYAxisRange(0, 150);
+    for (int row = 0; row < 120; ++row) {
+        f.clock.set({2023, 6, 19, 12, row / 60, row % 60});
+        f.chart.BeginUpdate();
+        f.chart.SetXNow();
+        f.chart.AddPoint(0, -1, 20.5);
+        f.chart.AddPoint(1, -1, 75);
+        f.chart.AddPoint(2, -1, 130 + row % 2);
+        f.chart.EndUpdate();
+    }
+    f.chart.show();
+    EXPECT_EQ(f.chart.cursorReadoutText(), "");  // no cursor yet
+    f.chart.setCursorIndex(60);
+    EXPECT_EQ(f.chart.cursorChannel(), 0);  // until a click: the first visible channel
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  0: 20.5");
+
+    const QRectF plot = f.chart.plotArea();
+    const auto yOf = [&](double v) { return static_cast<int>(plot.bottom() - v / 150.0 * plot.height()); };
+    const int px = static_cast<int>(plot.center().x());
+    QTest::mouseClick(&f.chart, Qt::LeftButton, {}, QPoint(px, yOf(125)));
+    EXPECT_EQ(f.chart.cursorChannel(), 2);
+    const int index = f.chart.CursorIndex();
+    EXPECT_EQ(f.chart.cursorReadoutText(), QString("Value  2: %1").arg(130 + index % 2));
+    QTest::keyClick(&f.chart, Qt::Key_Right);
+    EXPECT_EQ(f.chart.cursorReadoutText(), QString("Value  2: %1").arg(130 + (index + 1) % 2));
+    QTest::mouseClick(&f.chart, Qt::LeftButton, {}, QPoint(px, yOf(80)));
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  1: 75");
+
+    // Drawn in yellow on red at the top of the plotting area.
+    QImage image(f.chart.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        f.chart.drawChart(painter, QRectF(f.chart.rect()));
+    }
+    int red = 0, yellow = 0;
+    for (int y = static_cast<int>(plot.top()); y < static_cast<int>(plot.top()) + 20; ++y)
+        for (int x = static_cast<int>(plot.left()); x < static_cast<int>(plot.right()); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += p == qRgb(255, 0, 0);
+            yellow += qRed(p) > 200 && qGreen(p) > 160 && qBlue(p) < 80;  // the text, smoothed
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(yellow, 10);
+
+    // The first data index has its box too.
+    f.chart.setCursorIndex(0);
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  1: 75");
+
+    // On a scale that does not start at 0, at the same data index: the box
+    // takes the other channel and is drawn anew.
+    f.chart.SetYAxisRange(100, 140);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.chart));
+    PaintCounter counter;
+    f.chart.installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.paints = 0;
+    const QRectF scaled = f.chart.plotArea();
+    const int px0 = static_cast<int>(std::lround(scaled.left()));
+    QTest::mouseClick(&f.chart, Qt::LeftButton, {}, QPoint(px0, static_cast<int>(scaled.top() + 2)));
+    EXPECT_EQ(f.chart.CursorIndex(), 0);
+    EXPECT_EQ(f.chart.cursorReadoutText(), "Value  2: 130");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }));
+    f.chart.removeEventFilter(&counter);
+
+    // A hidden channel is not read; without any visible channel there is no box.
+    f.chart.SetChannelVisible(2, false);
+    EXPECT_EQ(f.chart.cursorChannel(), 0);
+    f.chart.SetChannelVisible(0, false);
+    EXPECT_EQ(f.chart.cursorChannel(), 1);
+    f.chart.SetChannelVisible(1, false);
+    EXPECT_EQ(f.chart.cursorReadoutText(), "");
+}
+
 TEST(StripChart, TheCursorStaysOnItsDataWhileOlderPointsAreDropped)
 {
     ChartFixture f(1);
