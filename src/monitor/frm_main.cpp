@@ -163,6 +163,9 @@ bool FrmMain::Form_Load()
     guarded([&] { layout_ = MainLayout(design::kClientWidth, design::kClientHeight); });
     guarded([&] { settings::LoadTcpSettings(fromQt(workingDir_), tcp_); });
     guarded([&] { settings::LoadSettings(config_, baudSetting_, cfg_, *this); });
+    // Its box may have been answered with an exit request: nothing more runs.
+    if (ended_)
+        return false;
     guarded([&] {
         setWindowTitle("Tarquen / TIVEX Data Logger Version 3.16_1  " + toQt(config_.Installation));
     });
@@ -228,6 +231,8 @@ bool FrmMain::Form_Load()
     });
     if (config_.AutoStart == 1)
         guarded([&] { MenueStartStop_Click(); });
+    if (ended_)
+        return false;  // a failure box of the start was answered with an exit request
     guarded([&] {
         const DisplayTiming timing = InitChartTiming(config_.RefreshMode);
         if (timing.intervalMs)

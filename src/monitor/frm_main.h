@@ -65,7 +65,9 @@ public:
     void ExitProgram();
 
     bool LoggingActive() const { return control_->LoggingActive(); }
-    bool programEnded() const { return ended_; }
+    // The one record of an exit request: once set, no sequence goes past its
+    // next step (a modal box the exit closed returns into a dead sequence).
+    bool programEnded() const override { return ended_; }
 
     // For tests and the other windows.
     FrmMainControls& controls() { return c_; }

@@ -113,8 +113,9 @@ void MeasurementControl::passwordStop()
     if (view_.showStopPrompt() != kPromptStop)
         return;
     // Telegrams go on arriving while the prompt is open; a failed write may
-    // have ended the measurement meanwhile, and it must not be ended twice.
-    if (!loggingActive_)
+    // have ended the measurement meanwhile, and it must not be ended twice;
+    // an exit requested meanwhile has written the last line already.
+    if (!loggingActive_ || events_.programEnded())
         return;
     if (!endMeasurement())
         return;

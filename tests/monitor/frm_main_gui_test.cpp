@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 using testsupport::ModalWatcher;
@@ -67,6 +68,25 @@ protected:
         window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
                                                     QString::fromStdString(folder.path().string()), clock);
         window->setEndProcess([this] { ++ended; });
+    }
+
+    // COM1 is the pty and the settings start a measurement at once.
+    void loadMeasuring(testsupport::PtyPair& pty)
+    {
+        pty.linkAs(folder.path(), 1);
+        writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
+        make();
+        ASSERT_TRUE(window->Form_Load());
+        ASSERT_TRUE(window->LoggingActive());
+    }
+
+    // Answers a box with an exit request, as a signal or the session ending does.
+    ModalWatcher::Answer exitRequest()
+    {
+        return [this](QWidget* modal) {
+            window->ExitProgram();
+            qobject_cast<QDialog*>(modal)->accept();
+        };
     }
 
     std::string dataLog() const { return readFile(folder / "20240203Vu_Main_Engine.nrd"); }
@@ -176,12 +196,8 @@ TEST_F(FrmMainTest, WrongCasePasswordKeepsTheMeasurementRunning)
 TEST_F(FrmMainTest, TelegramsKeepArrivingWhileTheStopPromptIsOpen)
 {
     testsupport::PtyPair pty;
-    pty.linkAs(folder.path(), 1);
-    writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
     ModalWatcher watcher;
-    make();
-    ASSERT_TRUE(window->Form_Load());
-    ASSERT_TRUE(window->LoggingActive());
+    loadMeasuring(pty);
 
     bool loggedWhileOpen = false;
     watcher.setAnswer([&](QWidget* modal) {
@@ -237,6 +253,53 @@ TEST_F(FrmMainTest, PortThatCannotBeOpenedIsShownInTheComErrorBox)
     EXPECT_FALSE(window->serialPort().isOpen());
     EXPECT_EQ(window->controls().Txt_ComError->text(), "serial Port not available !");
     EXPECT_TRUE(dataLog().starts_with("#02-03-2024 14:05:09 Measure Started at Main_Engine !"));
+}
+
+// The operator (or a signal) asks the program to end while the settings box is
+// open: start-up goes no further, no measurement starts, no file is written.
+TEST_F(FrmMainTest, ExitRequestedDuringTheStartUpBoxEndsStartUpThere)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    std::string settings = settingsFile("", "1");
+    settings.replace(settings.find("REFRESH=2"), 9, "REFRESH=5");
+    writeFile(folder / "Ravo-derevu1.ini", settings);
+    ModalWatcher watcher(exitRequest());
+    make();
+    EXPECT_FALSE(window->Form_Load());
+    EXPECT_EQ(watcher.modalCount(), 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_FALSE(window->serialPort().isOpen());
+    EXPECT_FALSE(window->TimerDisplay().isActive());
+    EXPECT_EQ(window->windowTitle(), "Ravo Logger");  // the caption step never ran
+    EXPECT_EQ(start()->text(), "Start");
+    EXPECT_FALSE(std::filesystem::exists(folder / "20240203Vu_Main_Engine.nrd"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "events_Ravo.txt"));
+}
+
+// A report of the display tick fails its event-file line; the failure box is
+// answered with an exit request: the tick ends there, no later report is
+// written and no alarm window opens.
+TEST_F(FrmMainTest, ExitRequestedDuringAFailureBoxOfTheDisplayTickEndsTheTick)
+{
+    testsupport::PtyPair pty;
+    ModalWatcher watcher;
+    loadMeasuring(pty);
+    window->TimerDisplay().stop();
+    std::filesystem::remove(folder / "events_Ravo.txt");
+    std::filesystem::create_directory(folder / "events_Ravo.txt");
+    watcher.setAnswer(exitRequest());
+
+    data.sensors.word(1, common::StatusWord) = 0x00A1;  // ready relay, alarm relay 1, sensor 1 ready
+    window->DisplayLiveData();
+    EXPECT_EQ(watcher.modalCount(), 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(dataLog(), "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n"
+                         "#02-03-2024 14:05:09 Ready Relay ON !\r\n");
+    EXPECT_EQ(window->alarmWindow(), nullptr);
+    EXPECT_FALSE(window->controls().Txt_event->toPlainText().contains("Alarm Relay 1 ON"));
 }
 
 TEST_F(FrmMainTest, ExitWithoutMeasurementWritesNothing)

@@ -1,6 +1,7 @@
 #include "monitor/measurement_control.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,91 @@ TEST_F(MeasurementTest, ExitIgnoresAFailedLine)
     std::filesystem::remove_all(logDir());
     control.ExitProgram();
     EXPECT_EQ(take(), (Lines{"port close", "failed " + kDay + ": Measure Stopped", "end"}));
+}
+
+// An exit requested while a box is open (a signal, the session ending) ends the
+// program there: the sequence that showed the box goes no further, and the
+// exit's own stop line is the last line of the data-log file.
+TEST_F(MeasurementTest, ExitRequestedWhileABoxIsOpenEndsTheSequenceThere)
+{
+    struct Case {
+        std::string what;
+        std::function<void()> run;
+        bool stopLineLast;  // a measurement ran at the exit
+    };
+    const auto exitNow = [this] { control.ExitProgram(); };
+    const Case cases[] = {
+        {"start line fails",
+         [&] {
+             std::filesystem::remove(logDir());
+             host.whileMessageOpen = exitNow;
+             control.MenueStartStop_Click();
+         },
+         false},
+        {"data line fails in the middle of a chunk",
+         [&] {
+             start();
+             files.failPaths.insert(logDir() + kDay);
+             host.whileMessageOpen = exitNow;
+             writer.writeDataLine(kTelegram, 1);
+             files.failPaths.clear();
+             writer.writeDataLine(kTelegram, 1);
+         },
+         false},
+        {"new day's file fails",
+         [&] {
+             clock.set({2023, 6, 19, 23, 59, 58});
+             start();
+             std::filesystem::remove_all(logDir());
+             host.whileMessageOpen = exitNow;
+             telegramAt({2023, 6, 20, 0, 0, 2});
+             std::filesystem::create_directory(logDir());
+             telegramAt({2023, 6, 20, 0, 0, 3});
+         },
+         false},
+        {"event line of a report fails",
+         [&] {
+             start();
+             std::filesystem::remove(logDir() + "events_Ravo.txt");
+             std::filesystem::create_directory(logDir() + "events_Ravo.txt");
+             host.whileMessageOpen = exitNow;
+             events.SetInfotext("Ready Relay ON !");
+             events.SetEvtInfotext("Ready Relay ON !");
+             events.SetEventtext(5, 0);
+             events.SetInfotext("Alarm Relay 1 ON !");
+         },
+         false},
+        {"stop prompt",
+         [&] {
+             start();
+             host.whilePromptOpen = exitNow;
+             host.promptStatus = -1;
+             control.MenueStartStop_Click();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(logDir());
+        std::filesystem::create_directory(logDir());
+        clock.set({2023, 6, 19, 10, 0, 0});
+        state = {};
+        host.ended = false;
+        host.whileMessageOpen = nullptr;
+        host.whilePromptOpen = nullptr;
+        if (control.LoggingActive())
+            control.stopAfterFailedWrite(evalink::LogFile::EventLog);
+        journal.clear();
+
+        c.run();
+        const Lines j = take();
+        ASSERT_FALSE(j.empty());
+        EXPECT_EQ(j.back(), "end") << ::testing::PrintToString(j);
+        if (c.stopLineLast) {
+            const std::string log = file(kDay);
+            EXPECT_TRUE(log.ends_with(" Measure Stopped\r\n")) << log;
+        }
+    }
 }
 
 TEST_F(MeasurementTest, MidnightDuringMeasurementContinuesInTheNewDayFile)
