@@ -75,7 +75,7 @@ void FrmAbort::Form_Load()
 
 void FrmAbort::TextPassword_Change()
 {
-    Cmdstop->setEnabled(check_(common::fromQt(TextPassword->text()), expected_));
+    Cmdstop->setEnabled(check_(common::passwordBytes(TextPassword->text()), expected_));
 }
 
 void FrmAbort::Cmdstop_Click()

@@ -68,7 +68,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
       clock_(clock),
       programFolder_(programFolder),
       workingDir_(workingDir),
-      cfg_(fromQt(programFolder).c_str())
+      cfg_(common::pathFromQt(programFolder))
 {
     setWindowTitle("Ravo Logger");
     buildFrmMainControls(*this, c_, programFolder_);
@@ -161,7 +161,7 @@ bool FrmMain::Form_Load()
     }
 
     guarded([&] { layout_ = MainLayout(design::kClientWidth, design::kClientHeight); });
-    guarded([&] { settings::LoadTcpSettings(fromQt(workingDir_), tcp_); });
+    guarded([&] { settings::LoadTcpSettings(common::pathFromQt(workingDir_), tcp_); });
     guarded([&] { settings::LoadSettings(config_, baudSetting_, cfg_, *this); });
     // Its box may have been answered with an exit request: nothing more runs.
     if (ended_)
