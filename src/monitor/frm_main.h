@@ -81,6 +81,7 @@ public:
     void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
     // Replaces the alarm sounds (tests record what was asked to play).
     void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
+    AlarmSound& alarmSound() { return *sound_; }
     FrmAlert* alarmWindow() const { return alert_; }
 
     // One display tick: values, temperature plots, status lamps and events.

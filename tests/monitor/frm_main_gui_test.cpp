@@ -8,7 +8,9 @@
 #include "common/measurement_data.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
+#include "monitor/alarm_sound.h"
 #include "monitor/frm_abort.h"
+#include "monitor/frm_alert.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
@@ -63,10 +65,13 @@ ModalWatcher::Answer typePassword(QString password, bool* stopWasEnabled = nullp
 
 class FrmMainTest : public ::testing::Test {
 protected:
-    void make()
+    // The program runs from folder; its working directory is folder too unless given.
+    void make(const std::filesystem::path& workingDir = {})
     {
-        window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
-                                                    QString::fromStdString(folder.path().string()), clock);
+        const QString programFolder = QString::fromStdString(folder.path().string());
+        window = std::make_unique<monitor::FrmMain>(
+            data, programFolder, workingDir.empty() ? programFolder : QString::fromStdString(workingDir.string()),
+            clock);
         window->setEndProcess([this] { ++ended; });
     }
 
@@ -300,6 +305,98 @@ TEST_F(FrmMainTest, ExitRequestedDuringAFailureBoxOfTheDisplayTickEndsTheTick)
                          "#02-03-2024 14:05:09 Ready Relay ON !\r\n");
     EXPECT_EQ(window->alarmWindow(), nullptr);
     EXPECT_FALSE(window->controls().Txt_event->toPlainText().contains("Alarm Relay 1 ON"));
+}
+
+// The alarm sound is looked up in the working directory first, then in the
+// program folder; found nowhere, the alarm window stays silent.
+TEST_F(FrmMainTest, AlarmSoundIsLookedUpInTheWorkingDirectoryThenTheProgramFolder)
+{
+    enum What { None, Sound, Damaged };
+    struct Case {
+        std::string what;
+        What inWorkingDir;
+        What inProgramFolder;
+        std::string played;  // "work", "program" or "" (silence)
+    };
+    const Case cases[] = {
+        {"both", Sound, Sound, "work"},
+        {"program folder only", None, Sound, "program"},
+        {"working directory only", Sound, None, "work"},
+        {"neither", None, None, ""},
+        // The file found first cannot be played: silence, never a hang.
+        {"a damaged one in the working directory", Damaged, Sound, ""},
+    };
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("", "1"));
+    TempFolder work;
+    ModalWatcher watcher;
+    make(work.path());
+    ASSERT_TRUE(window->Form_Load());
+    window->TimerDisplay().stop();
+    auto& sound = dynamic_cast<monitor::SystemAlarmSound&>(window->alarmSound());
+    std::uint16_t status = 0x0080;  // alarm relay 1 rises
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [where, what] : {std::pair{work.path(), c.inWorkingDir}, {folder.path(), c.inProgramFolder}}) {
+            std::filesystem::remove(where / "688dv4.wav");
+            if (what == Sound)
+                std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / "688dv4.wav", where / "688dv4.wav");
+            else if (what == Damaged)
+                writeFile(where / "688dv4.wav", "RIFF");
+        }
+        data.sensors.word(1, common::StatusWord) = static_cast<std::int16_t>(status);
+        window->DisplayLiveData();
+        monitor::FrmAlert* alert = window->alarmWindow();
+        ASSERT_NE(alert, nullptr);
+        alert->timer_alert_Timer();  // the bright phase plays the sound
+        const std::filesystem::path base = c.played == "work" ? work.path() : folder.path();
+        EXPECT_EQ(sound.playing().toStdString(), c.played.empty() ? "" : (base / "688dv4.wav").string());
+        alert->CmdAck->click();
+        data.sensors.word(1, common::StatusWord) = 0;
+        window->DisplayLiveData();  // the relay falls, so the next case rises again
+    }
+}
+
+// A program folder whose name is not ASCII: the settings file, the default log
+// folder, the Modbus TCP keys and the alarm sounds are found there as anywhere.
+TEST(FrmMainFolderName, NonAsciiProgramFolderWorksLikeAnyOther)
+{
+    TempFolder root;
+    const std::filesystem::path folder = root.path() / "pr\xc3\xbc" "f";
+    std::filesystem::create_directory(folder);
+    const QString programFolder = QString::fromUtf8(folder.c_str());
+    ASSERT_TRUE(programFolder.endsWith(QString::fromUtf8("pr\xc3\xbc" "f")));
+    common::MeasurementData data;
+    common::ManualClock clock{kNow};
+    {
+        ModalWatcher watcher;
+        monitor::FrmMain window(data, programFolder, programFolder, clock);
+        window.setEndProcess([] {});
+        ASSERT_TRUE(window.Form_Load());
+        ASSERT_EQ(watcher.messages().size(), 1);
+        EXPECT_TRUE(watcher.messages()[0].endsWith("default Ravo-logger.ini file created ! !"));
+        EXPECT_TRUE(readFile(folder / "Ravo-derevu1.ini").starts_with("[RAVO-LOGGER Version 3.16_1]\r\n"));
+        EXPECT_EQ(window.config().LogDir, folder.string() + "/");
+    }
+
+    testsupport::PtyPair pty;
+    pty.linkAs(folder, 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("[Ravo-Derevu1]\r\nIPAutoC=1\r\n", "1"));
+    std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / "625ppalm.wav", folder / "625ppalm.wav");
+    ModalWatcher watcher;
+    monitor::FrmMain window(data, programFolder, programFolder, clock);
+    window.setEndProcess([] {});
+    ASSERT_TRUE(window.Form_Load());
+    EXPECT_TRUE(watcher.messages().isEmpty()) << watcher.messages().join("\n").toStdString();
+    EXPECT_TRUE(window.controls().MenueStartStop->isEnabled());
+    EXPECT_TRUE(window.LoggingActive());
+    EXPECT_TRUE(window.serialPort().isOpen());
+    EXPECT_TRUE(window.Timer_TCP().isActive());  // IPAutoC=1 read from the folder's file
+    EXPECT_TRUE(readFile(folder / "20240203Vu_Main_Engine.nrd").starts_with("#02-03-2024 14:05:09 Measure Started"));
+    auto& sound = dynamic_cast<monitor::SystemAlarmSound&>(window.alarmSound());
+    sound.play("625ppalm.wav");
+    EXPECT_EQ(sound.playing(), QString::fromUtf8((folder / "625ppalm.wav").c_str()));
 }
 
 TEST_F(FrmMainTest, ExitWithoutMeasurementWritesNothing)
