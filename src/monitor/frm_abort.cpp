@@ -17,6 +17,9 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
       check_(std::move(check))
 {
     setWindowTitle("stop data logging");
+    // Modal to the main window only: an alarm window that opens meanwhile
+    // must stay confirmable.
+    setWindowModality(Qt::WindowModal);
     setFixedSize(common::twipsToPx(3720), common::twipsToPx(3360));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -47,6 +50,9 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
 
     setTabOrder(Cmdcontinue, Cmdstop);
     setTabOrder(Cmdstop, TextPassword);
+    // Enter presses "Stop Logging" (while it is enabled) from the password
+    // box; on a focused button Enter presses that button.
+    Cmdstop->setDefault(true);
 
     connect(TextPassword, &QLineEdit::textChanged, this, &FrmAbort::TextPassword_Change);
     connect(Cmdstop, &QPushButton::clicked, this, &FrmAbort::Cmdstop_Click);
@@ -69,7 +75,6 @@ void FrmAbort::Form_Load()
         const QSignalBlocker quiet(TextPassword);  // an empty box is not a change
         TextPassword->clear();
     }
-    Cmdcontinue->setDefault(true);
     Cmdcontinue->setFocus();
 }
 

@@ -307,7 +307,7 @@ void FrmMain::Form_QueryUnload(bool& cancel)
 {
     if (control_->LoggingActive()) {
         cancel = true;
-        if (abort_->ask(config_.Password) == -1) {
+        if (showStopPrompt() == -1) {
             cancel = false;
             ExitProgram();
         }
@@ -397,7 +397,33 @@ void FrmMain::OptionScaleX_Click()
     }
 }
 
-std::int16_t FrmMain::showStopPrompt() { return abort_->ask(config_.Password); }
+std::int16_t FrmMain::showStopPrompt()
+{
+    // Centred over the main window, with an open alarm window moved clear of it.
+    QRect prompt(QPoint(0, 0), abort_->size());
+    prompt.moveCenter(frameGeometry().center());
+    abort_->move(prompt.topLeft());
+    keepAlarmClearOf(prompt);
+    return abort_->ask(config_.Password);
+}
+
+// The alarm window and the stop prompt never cover each other: an alarm that
+// comes while the prompt is open must stay in sight and confirmable.
+void FrmMain::keepAlarmClearOf(const QRect& prompt)
+{
+    // The gap also covers a window frame not yet drawn round the prompt.
+    constexpr int kGap = 10;
+    const QRect clear = prompt.adjusted(-kGap, -kGap, kGap, kGap);
+    if (!alert_ || !alert_->frameGeometry().intersects(clear))
+        return;
+    const QRect alarm = alert_->frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : clear;
+    int left = clear.left() - alarm.width();  // beside it on the left, else on the right
+    if (left < room.left())
+        left = clear.right() + 1;
+    alert_->move(left, alarm.top());
+}
 
 // ---------------------------------------------------------------- serial link
 
@@ -730,6 +756,8 @@ void FrmMain::openAlarmWindow(AlarmLabel label)
     (label == AlarmLabel::Lbl_relay ? alert_->Lbl_relay : alert_->Lbl_relay2)->setVisible(true);
     alert_->show();
     alert_->raise();
+    if (abort_->isVisible())
+        keepAlarmClearOf(abort_->frameGeometry());
 }
 
 }  // namespace monitor

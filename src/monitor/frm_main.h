@@ -159,6 +159,7 @@ private:
     void applyDisplayValues(const DisplayValues& v);
 
     void Form_QueryUnload(bool& cancel);
+    void keepAlarmClearOf(const QRect& prompt);
     void Form_Resize();
     void applyLayout(const LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
+#include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -178,6 +181,50 @@ TEST_F(FrmMainLiveTest, PreAlarmClosedByTheCloseBoxConfirmsThePreAlarm)
     EXPECT_EQ(played, QStringList{"625ppalm.wav"});
     alert->close();
     EXPECT_TRUE(eventFile().ends_with(" Pre-Alarm confirmed by user!\r\n"));
+}
+
+// An alarm and the stop prompt at the same time, in either order: the two
+// windows do not cover each other, and "confirm" takes the operator's click
+// (through the window system, where a modal window blocks) while the prompt
+// stays open.
+TEST_F(FrmMainLiveTest, AlarmWhileTheStopPromptIsOpenCanBeConfirmed)
+{
+    window->show();
+    for (const bool alarmFirst : {false, true}) {
+        SCOPED_TRACE(alarmFirst ? "alarm first" : "prompt first");
+        const auto raiseAlarm = [&] {
+            data.sensors.word(1, common::StatusWord) = 0x0080;
+            window->DisplayLiveData();
+        };
+        if (alarmFirst)
+            raiseAlarm();
+        bool apart = false;
+        bool confirmed = false;
+        bool promptStillOpen = false;
+        watcher.setAnswer([&](QWidget* modal) {
+            auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+            ASSERT_NE(prompt, nullptr);
+            if (!alarmFirst)
+                raiseAlarm();
+            monitor::FrmAlert* alert = window->alarmWindow();
+            ASSERT_NE(alert, nullptr);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
+            apart = !alert->frameGeometry().intersects(prompt->frameGeometry());
+            const QPoint at = alert->CmdAck->mapTo(alert, alert->CmdAck->rect().center());
+            QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {}, at);
+            confirmed = testsupport::waitUntil([&] { return window->alarmWindow() == nullptr; }, 2000);
+            promptStillOpen = prompt->isVisible();
+            prompt->Cmdcontinue->click();
+        });
+        window->MenueStartStop_Click();
+        EXPECT_TRUE(apart);
+        EXPECT_TRUE(confirmed);
+        EXPECT_TRUE(promptStillOpen);
+        EXPECT_TRUE(window->LoggingActive());
+        EXPECT_TRUE(eventFile().ends_with(" Mainalarm confirmed by user!\r\n"));
+        data.sensors.word(1, common::StatusWord) = 0;
+        window->DisplayLiveData();  // the relay falls before the next round
+    }
 }
 
 TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
