@@ -72,7 +72,9 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
 {
     setWindowTitle("Ravo Logger");
     buildFrmMainControls(*this, c_, programFolder_);
-    resize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+    designSize_ = QSize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+    resize(designSize_);
+    setMinimumSize(designSize_);
 
     // File names follow the settings as they stand at each use.
     const auto logSettings = [this] { return evalink::LogSettings{config_.LogDir, config_.Installation}; };
@@ -508,7 +510,27 @@ void FrmMain::showMessage(const std::string& text) { common::showMessage(this, t
 void FrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (restoreDesignSize())
+        return;  // laid out when the design size is back
     Form_Resize();
+}
+
+// The window has a fixed border with a maximize button: besides the maximized
+// size only the design size exists, whatever the window system let the
+// operator drag it to. (Size limits alone would make window managers refuse
+// to maximize it.)
+bool FrmMain::restoreDesignSize()
+{
+    if (windowState() != Qt::WindowNoState || size() == designSize_)
+        return false;
+    const QScreen* s = screen();
+    if (s && (s->availableSize().width() < designSize_.width() || s->availableSize().height() < designSize_.height()))
+        return false;  // a screen that cannot hold it: take what the window system gives
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() == Qt::WindowNoState && size() != designSize_)
+            resize(designSize_);
+    });
+    return true;
 }
 
 void FrmMain::changeEvent(QEvent* event)

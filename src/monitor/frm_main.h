@@ -161,6 +161,7 @@ private:
     void Form_QueryUnload(bool& cancel);
     void keepAlarmClearOf(const QRect& prompt);
     void Form_Resize();
+    bool restoreDesignSize();
     void applyLayout(const LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
     void OptionScaleX_Click();
@@ -191,6 +192,7 @@ private:
     QTimer timerDisplay_;
     QTimer timerTcp_;
     MainLayout layout_;
+    QSize designSize_;
     SensorColors sensorColor_{};
     bool fileLoaded_ = false;
     bool stopLoading_ = false;

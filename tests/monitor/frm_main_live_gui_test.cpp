@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,6 +226,39 @@ TEST_F(FrmMainLiveTest, AlarmWhileTheStopPromptIsOpenCanBeConfirmed)
         data.sensors.word(1, common::StatusWord) = 0;
         window->DisplayLiveData();  // the relay falls before the next round
     }
+}
+
+// A fixed border with a maximize button: the normal window keeps its design
+// size whatever it is dragged to, maximizing fills the screen, and restoring
+// brings back the design size and layout.
+TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
+{
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QSize design = window->size();
+    const QRect frame1 = c().Frame1->geometry();
+    const QRect frame2 = c().Frame2->geometry();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(1272, 697));  // 19080 x 10455 twips below the menu bar
+    for (const QSize tried : {QSize(900, 600), QSize(1500, 900), design + QSize(1, 0)}) {
+        SCOPED_TRACE(tried.width());
+        window->resize(tried);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+        EXPECT_EQ(c().Frame1->geometry(), frame1);
+        EXPECT_EQ(c().Frame2->geometry(), frame2);
+    }
+
+    window->showMaximized();
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
+    EXPECT_GT(c().Frame1->width(), frame1.width());
+    EXPECT_GT(c().Frame2->y(), frame2.y());
+    EXPECT_TRUE(c().Lbl_slogan->isVisible());  // the wide screen shows logo and slogan
+
+    window->showNormal();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+    EXPECT_EQ(c().Frame1->geometry(), frame1);
+    EXPECT_EQ(c().Frame2->geometry(), frame2);
+    EXPECT_FALSE(c().Lbl_slogan->isVisible());
 }
 
 TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
