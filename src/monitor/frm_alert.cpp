@@ -40,6 +40,9 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
 
     auto* frame1 = new QGroupBox("Alarm", this);
     placeTw(frame1, 120, 60, 5625, 4065);
+    // The frame keeps its own light grey: in the bright phase only the window
+    // round it turns red.
+    setBackground(frame1, kLightGrey);
     frame2_ = new QGroupBox(frame1);
     setBackground(frame2_, Qt::white);
     placeTw(frame2_, 120, 240, 5385, 2760);

@@ -89,12 +89,12 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
         c.lbl_rdy[i] = label(f3, "R", x, kH3 - 875, 150, 240);
         c.Lbl_opa[i] = label(f3, "O", x, kH3 - 615, 150, 240);
         c.Lbl_temp[i] = label(f3, "T", x, kH3 - 375, 150, 240);
-        c.sled_rdy[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 855, 210, 0x00FF00);
-        c.sled_alminh[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 855, 210, 0xFF00FF, 0x400040);
-        c.oled_palm[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 615, 210, 0x0080FF);
-        c.oled_malm[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 615, 210, 0x0000FF);
-        c.tled_palm[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 375, 210, 0x0080FF);
-        c.tled_malm[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 375, 210, 0x0000FF);
+        c.sled_rdy[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 855, 210, 0x00FF00);
+        c.sled_alminh[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 855, 210, 0xFF00FF, 0x400040);
+        c.oled_palm[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 615, 210, 0x0080FF);
+        c.oled_malm[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 615, 210, 0x0000FF);
+        c.tled_palm[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 375, 210, 0x0080FF);
+        c.tled_malm[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 375, 210, 0x0000FF);
     }
 
     const double right = kColumnLeft + kSensors * kColumnPitch + 120;  // 11520
@@ -200,11 +200,11 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     }
 
     c.Frame_relais = frame(c.Frame1, "Relay Status", 11520, 3375, 7335, 765);
-    c.LED_RDY = lamp<instruments::iLedRectangleX>(c.Frame_relais, 240, 330, 240, 0x00FF00);
+    c.LED_RDY = lamp<instruments::iLedRoundX>(c.Frame_relais, 240, 330, 240, 0x00FF00);
     c.LblRelayReady = label(c.Frame_relais, "Ready Relay", 560, 320, 1800, 270);
-    c.LED_Prealarm = lamp<instruments::iLedRectangleX>(c.Frame_relais, 2640, 330, 240, 0x0000FF, 0x000080);
+    c.LED_Prealarm = lamp<instruments::iLedRoundX>(c.Frame_relais, 2640, 330, 240, 0x0000FF, 0x000080);
     c.LblRelay2 = label(c.Frame_relais, "Alarm Relay 2", 2960, 320, 1800, 270);
-    c.LED_Alarm = lamp<instruments::iLedRectangleX>(c.Frame_relais, 5040, 330, 240, 0x0000FF);
+    c.LED_Alarm = lamp<instruments::iLedRoundX>(c.Frame_relais, 5040, 330, 240, 0x0000FF);
     c.LblRelay1 = label(c.Frame_relais, "Alarm Relay 1", 5360, 320, 1800, 270);
 
     // The chart lies over the graph frame, in window coordinates.

@@ -1,5 +1,6 @@
 #include "monitor/measurement_control.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -70,7 +71,7 @@ Lines operator+(Lines a, const Lines& b)
 TEST_F(MeasurementTest, StartShowsTheBoxLineThenWritesBothStartLines)
 {
     control.MenueStartStop_Click();
-    const Lines expected = {"menus off", "caption Stop", "port open", "timer on", "chart x now",
+    const Lines expected = {"menus off", "caption Stop", "port open", "com error ", "timer on", "chart x now",
                             "chart zeros", "box Measure Started", "x span",
                             "file " + kDay + ": " + kStart, "file events_Ravo.txt: " + kStart};
     EXPECT_EQ(take(), expected);
@@ -93,6 +94,16 @@ TEST_F(MeasurementTest, PortThatCannotOpenIsShownAndTheStartGoesOn)
     EXPECT_EQ(j[3], "com error serial Port not available !");
     EXPECT_EQ(j.back(), "file events_Ravo.txt: " + kStart);
     EXPECT_TRUE(control.LoggingActive());
+
+    // Stopped and started again with the port there: the note goes.
+    control.MenueStartStop_Click();
+    host.portOpens = true;
+    control.MenueStartStop_Click();
+    const Lines again = take();
+    const auto opened = std::find(again.begin(), again.end(), "port open");
+    ASSERT_NE(opened, again.end());
+    ASSERT_NE(opened + 1, again.end());
+    EXPECT_EQ(*(opened + 1), "com error ");
 }
 
 TEST_F(MeasurementTest, PasswordStopWritesBothStopLinesThenTheBoxLine)
@@ -122,7 +133,7 @@ TEST_F(MeasurementTest, StartWithAMissingFolderEndsAtOnce)
     std::filesystem::remove(logDir());
     control.MenueStartStop_Click();
     const Lines expected =
-        Lines{"menus off", "caption Stop", "port open", "timer on", "chart x now", "chart zeros",
+        Lines{"menus off", "caption Stop", "port open", "com error ", "timer on", "chart x now", "chart zeros",
               "box Measure Started", "x span", "failed " + kDay + ": " + kStart} +
         kFailureStop + Lines{kMsg2, "failed events_Ravo.txt: " + kStart, kMsg3};
     EXPECT_EQ(take(), expected);
