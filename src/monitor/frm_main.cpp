@@ -136,9 +136,9 @@ void FrmMain::connectMenus()
 bool FrmMain::checkScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen && !screenSize_)
         return true;
-    const QSize size = screen->size();
+    const QSize size = screenSize_ ? screenSize_() : screen->size();
     const int w = size.width();
     const int h = size.height();
     if (w >= 1272 && h >= 792)

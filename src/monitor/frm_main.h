@@ -79,6 +79,8 @@ public:
     QTimer& Timer_TCP() { return timerTcp_; }
     // Replaces how the program ends (tests keep their process).
     void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
+    // Replaces the screen size the start-up checks (tests try other screens).
+    void setScreenSize(std::function<QSize()> size) { screenSize_ = std::move(size); }
     // Replaces the alarm sounds (tests record what was asked to play).
     void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
     AlarmSound& alarmSound() { return *sound_; }
@@ -199,6 +201,7 @@ private:
     bool swapMonthDay_ = false;
     bool ended_ = false;
     std::function<void()> endProcess_;
+    std::function<QSize()> screenSize_;
     std::uint8_t fileModeFlag_ = 0;
     bool graphEnlarged_ = false;
     StatusDetection status_;

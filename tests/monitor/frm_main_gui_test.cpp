@@ -17,6 +17,8 @@
 #include "support/temp_folder.h"
 
 #include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using testsupport::ModalWatcher;
 using testsupport::TempFolder;
@@ -258,6 +262,113 @@ TEST_F(FrmMainTest, PortThatCannotBeOpenedIsShownInTheComErrorBox)
     EXPECT_FALSE(window->serialPort().isOpen());
     EXPECT_EQ(window->controls().Txt_ComError->text(), "serial Port not available !");
     EXPECT_TRUE(dataLog().starts_with("#02-03-2024 14:05:09 Measure Started at Main_Engine !"));
+
+    // The line is there at the next start: the note goes.
+    watcher.setAnswer(typePassword("tpx"));
+    window->MenueStartStop_Click();
+    ASSERT_FALSE(window->LoggingActive());
+    testsupport::PtyPair pty;
+    std::filesystem::remove(folder / "ports" / "COM1");
+    pty.linkAs(folder.path(), 1);
+    window->MenueStartStop_Click();
+    EXPECT_TRUE(window->serialPort().isOpen());
+    EXPECT_EQ(window->controls().Txt_ComError->text(), "");
+}
+
+// Pixels of exactly this colour in what the widget shows.
+int pixelsOf(QWidget* w, const QColor& colour)
+{
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).rgb() == colour.rgb();
+    return n;
+}
+
+// The settings of a row, as KEY=value replacements of the standard file.
+std::string withSettings(std::string file, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& [key, value] : values) {
+        const auto at = file.find("\r\n" + key + "=") + 2;
+        file.replace(at, file.find("\r\n", at) - at, key + "=" + value);
+    }
+    return file;
+}
+
+// What start-up shows from the settings it read: the caption, the mode label,
+// the Swap Month-Day check mark and the Modbus TCP send timer, which runs only
+// with automatic connection.
+TEST_F(FrmMainTest, StartUpShowsWhatTheSettingsSay)
+{
+    struct Case {
+        std::string installation;
+        std::string swapDate;
+        std::string tcpSection;
+        bool swapChecked;
+        bool tcpTimer;
+    };
+    const Case cases[] = {
+        {"Main_Engine", "0", "", false, false},
+        {"Aux_2", "1", "[Ravo-Derevu1]\r\nIPAutoC= 1\r\n", true, true},
+        {"", "2", "[Ravo-Derevu1]\r\nIPAutoC=0\r\n", false, false},
+        {"Gen 3", "-1", "[Ravo-Derevu1]\r\nipautoc=2\r\n", false, false},
+    };
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installation + " " + c.swapDate + " " + c.tcpSection);
+        writeFile(folder / "Ravo-derevu1.ini",
+                  withSettings(settingsFile(c.tcpSection), {{"INSTALLATION", c.installation}, {"SWAPDATE", c.swapDate}}));
+        ModalWatcher watcher;
+        make();
+        const auto& w = window->controls();
+        EXPECT_EQ(window->windowTitle(), "Ravo Logger");
+        EXPECT_EQ(w.Lbl_mode->text(), "Logging mode");
+        ASSERT_TRUE(window->Form_Load());
+        EXPECT_EQ(window->windowTitle().toStdString(), "Tarquen / TIVEX Data Logger Version 3.16_1  " + c.installation);
+        EXPECT_EQ(w.Lbl_mode->text(), "logging mode");
+        EXPECT_GT(pixelsOf(w.Lbl_mode, Qt::black), 0);
+        EXPECT_EQ(pixelsOf(w.Lbl_mode, Qt::red), 0);
+        EXPECT_TRUE(w.MenueFileSwap->isCheckable());
+        EXPECT_EQ(w.MenueFileSwap->isChecked(), c.swapChecked);
+        EXPECT_EQ(window->Timer_TCP().isActive(), c.tcpTimer);
+        EXPECT_EQ(window->Timer_TCP().interval(), 300);
+        EXPECT_TRUE(watcher.messages().isEmpty());
+    }
+}
+
+// Below 1272 x 792 the operator sees only the warning and the program ends
+// before it reads any settings.
+TEST_F(FrmMainTest, ScreenBelowTheMinimumShowsTheWarningAndEnds)
+{
+    struct Case {
+        QSize screen;
+        bool enough;
+    };
+    const Case cases[] = {{{1280, 800}, true}, {{1272, 792}, true}, {{1271, 1024}, false}, {{1920, 791}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width() * 10000 + c.screen.height());
+        std::filesystem::remove(folder / "Ravo-derevu1.ini");
+        ended = 0;
+        ModalWatcher watcher;
+        make();
+        window->setScreenSize([&] { return c.screen; });
+        EXPECT_EQ(window->Form_Load(), c.enough);
+        ASSERT_EQ(watcher.messages().size(), 1);
+        if (c.enough) {
+            EXPECT_TRUE(watcher.messages()[0].startsWith("Ravo-logger.ini   File Error!!|"));
+            EXPECT_EQ(ended, 0);
+        } else {
+            EXPECT_EQ(watcher.messages()[0], QStringLiteral("WARNING !|Current usable resolution is %1 x %2 dots\r\n"
+                                                            "Screen does not fulfil the minimum requirements !\r\n\r\n"
+                                                            "It must have at least 1280 x 800 dots !")
+                                                 .arg(c.screen.width())
+                                                 .arg(c.screen.height()));
+            EXPECT_EQ(ended, 1);
+            EXPECT_FALSE(std::filesystem::exists(folder / "Ravo-derevu1.ini"));
+        }
+    }
 }
 
 // The operator (or a signal) asks the program to end while the settings box is

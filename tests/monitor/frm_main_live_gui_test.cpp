@@ -11,12 +11,16 @@
 #include "instruments/strip_chart.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
+#include "link/serial_port.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "../link/telegrams.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +33,11 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using testsupport::ModalWatcher;
 using testsupport::TempFolder;
@@ -68,6 +76,27 @@ protected:
 
     monitor::FrmMainControls& c() { return window->controls(); }
     std::string eventFile() const { return readFile(folder / "events_Ravo.txt"); }
+    std::string dataLog() const { return readFile(folder / "20240203Vu_Main_Engine.nrd"); }
+    // Every status word 0 and one tick: every lamp dark, every relay fallen.
+    void clearStatus()
+    {
+        for (int s = 1; s <= 16; ++s)
+            data.sensors.word(s, common::StatusWord) = 0;
+        window->DisplayLiveData();
+        if (window->alarmWindow())
+            window->alarmWindow()->dropWithoutConfirmation();
+    }
+    // Stops the measurement with the stop password.
+    void stop()
+    {
+        watcher.setAnswer([](QWidget* modal) {
+            auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+            prompt->TextPassword->setText("tpx");
+            prompt->Cmdstop->click();
+        });
+        window->MenueStartStop_Click();
+        ASSERT_FALSE(window->LoggingActive());
+    }
 
     TempFolder folder;
     testsupport::PtyPair pty;
@@ -205,6 +234,8 @@ TEST_F(FrmMainLiveTest, AlarmWhileTheStopPromptIsOpenCanBeConfirmed)
         watcher.setAnswer([&](QWidget* modal) {
             auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
             ASSERT_NE(prompt, nullptr);
+            EXPECT_FALSE(prompt->Cmdstop->isEnabled());
+            EXPECT_EQ(prompt->windowTitle(), "stop data logging");
             if (!alarmFirst)
                 raiseAlarm();
             monitor::FrmAlert* alert = window->alarmWindow();
@@ -259,6 +290,253 @@ TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
     EXPECT_EQ(c().Frame1->geometry(), frame1);
     EXPECT_EQ(c().Frame2->geometry(), frame2);
     EXPECT_FALSE(c().Lbl_slogan->isVisible());
+}
+
+QColor centreColour(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A status bit lights exactly its own lamp, in the lamp's colour and shape:
+// a row per lamp row and sensor, and one per relay. Sensor status lamps are
+// square (lit into their corners), relay lamps round.
+TEST_F(FrmMainLiveTest, EachStatusBitLightsItsOwnLamp)
+{
+    const QColor green(0, 255, 0), magenta(255, 0, 255), orange(255, 128, 0), red(255, 0, 0);
+    struct Row {
+        std::string what;
+        int sensor;  // whose StatusWord
+        std::uint16_t bit;
+        std::function<instruments::LampBase*()> lamp;  // nothing: no lamp at all
+        QColor on;
+        bool round;
+    };
+    std::vector<Row> rows = {
+        {"ready relay", 1, 0x0020, [&] { return c().LED_RDY; }, green, true},
+        {"alarm relay 2", 1, 0x0040, [&] { return c().LED_Prealarm; }, red, true},
+        {"alarm relay 1", 1, 0x0080, [&] { return c().LED_Alarm; }, red, true},
+        {"relay bit of sensor 5", 5, 0x0080, nullptr, {}, false},
+    };
+    for (int s = 1; s <= 16; ++s) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        const std::string n = " of sensor " + std::to_string(s);
+        rows.push_back({"ready" + n, s, 0x0001, [&, i] { return c().sled_rdy[i]; }, green, false});
+        rows.push_back({"alarm inhibit" + n, s, 0x0002, [&, i] { return c().sled_alminh[i]; }, magenta, false});
+        rows.push_back({"oil-mist pre-alarm" + n, s, 0x0200, [&, i] { return c().oled_palm[i]; }, orange, false});
+        rows.push_back({"oil-mist main alarm" + n, s, 0x0100, [&, i] { return c().oled_malm[i]; }, red, false});
+        rows.push_back({"temperature pre-alarm" + n, s, 0x0800, [&, i] { return c().tled_palm[i]; }, orange, false});
+        rows.push_back({"temperature main alarm" + n, s, 0x0400, [&, i] { return c().tled_malm[i]; }, red, false});
+    }
+    std::vector<instruments::LampBase*> all = {c().LED_RDY, c().LED_Prealarm, c().LED_Alarm};
+    for (int i = 0; i < 16; ++i)
+        for (auto* l : {static_cast<instruments::LampBase*>(c().sled_rdy[i]), static_cast<instruments::LampBase*>(c().sled_alminh[i]),
+                        static_cast<instruments::LampBase*>(c().oled_palm[i]), static_cast<instruments::LampBase*>(c().oled_malm[i]),
+                        static_cast<instruments::LampBase*>(c().tled_palm[i]), static_cast<instruments::LampBase*>(c().tled_malm[i])})
+            all.push_back(l);
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearStatus();
+        data.sensors.word(r.sensor, common::StatusWord) = static_cast<std::int16_t>(r.bit);
+        window->DisplayLiveData();
+        instruments::LampBase* lit = r.lamp ? r.lamp() : nullptr;
+        for (auto* l : all)
+            EXPECT_EQ(l->Active(), l == lit) << "another lamp is lit";
+        if (!lit)
+            continue;
+        EXPECT_EQ(centreColour(lit), r.on);
+        const QImage image = lit->grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2) == r.on, !r.round) << "corner of the lamp";
+    }
+    clearStatus();
+}
+
+// Each alarm kind: its label, its sound, the blink (750 ms, red window round a
+// light grey frame, then dark), and the confirmation line with its own text
+// in both files and the event box, by "confirm" or by the close box.
+TEST_F(FrmMainLiveTest, AlarmWindowByKind)
+{
+    struct Row {
+        std::string what;
+        std::uint16_t relays;
+        bool mainLabel;
+        bool preLabel;
+        QString sound;
+        std::string fileText;
+        QString boxText;
+        bool closeBox;
+    };
+    const Row rows[] = {
+        {"main alarm", 0x0080, true, false, "688dv4.wav", "Mainalarm confirmed by user!", "Mainalarm confirmed by user", false},
+        {"pre-alarm", 0x0040, false, true, "625ppalm.wav", "Pre-Alarm confirmed by user!", "Pre-Alarm confirmed by user", false},
+        {"both", 0x00C0, true, true, "688dv4.wav", "Mainalarm confirmed by user!", "Mainalarm confirmed by user", false},
+        {"pre-alarm, close box", 0x0040, false, true, "625ppalm.wav", "Pre-Alarm confirmed by user!", "Pre-Alarm confirmed by user", true},
+    };
+    const QColor red(255, 0, 0), black(0, 0, 0), lightGrey(0xE0, 0xE0, 0xE0);
+    const auto textColour = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearStatus();
+        played.clear();
+        beeps = 0;
+        data.sensors.word(1, common::StatusWord) = static_cast<std::int16_t>(r.relays);
+        window->DisplayLiveData();
+        monitor::FrmAlert* alert = window->alarmWindow();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->windowTitle(), "Alarm info");
+        EXPECT_EQ(alert->Lbl_relay->isVisibleTo(alert), r.mainLabel);
+        EXPECT_EQ(alert->Lbl_relay2->isVisibleTo(alert), r.preLabel);
+        EXPECT_EQ(alert->Lbl_relay->text(), "Main Alarm Relay triggered!");
+        EXPECT_EQ(alert->Lbl_relay2->text(), "Pre- Alarm Relay triggered!");
+        EXPECT_TRUE(alert->timer_alert.isActive());
+        EXPECT_EQ(alert->timer_alert.interval(), 750);
+        QGroupBox* frame1 = nullptr;
+        for (auto* g : alert->findChildren<QGroupBox*>())
+            if (g->title() == "Alarm")
+                frame1 = g;
+        ASSERT_NE(frame1, nullptr);
+        const QPoint inFrame1(frame1->x() + 4, frame1->y() + frame1->height() - 5);
+        QColor frameColour;
+        const auto look = [&](const QColor& window, const QColor& text, bool pictures) {
+            const QImage image = alert->grab().toImage();
+            EXPECT_EQ(image.pixelColor(2, 2), window);
+            // The frame keeps its light grey (shaded by the style) in every phase.
+            const QColor frame = image.pixelColor(inFrame1);
+            EXPECT_TRUE(frame.red() == frame.green() && frame.green() == frame.blue() && frame.red() > 0xC0) << frame.name().toStdString();
+            if (frameColour.isValid())
+                EXPECT_EQ(frame, frameColour);
+            frameColour = frame;
+            EXPECT_EQ(textColour(alert->Lbl_relay), text);
+            EXPECT_EQ(textColour(alert->Lbl_relay2), text);
+            EXPECT_EQ(textColour(alert->Lbl_attention), text);
+            EXPECT_EQ(alert->Image1->isVisibleTo(alert), pictures);
+            EXPECT_EQ(alert->Image2->isVisibleTo(alert), pictures);
+        };
+        look(lightGrey, black, true);  // design look until the first tick
+        alert->timer_alert_Timer();
+        look(red, red, true);
+        EXPECT_EQ(played, QStringList{r.sound});
+        EXPECT_EQ(beeps, 1);
+        alert->timer_alert_Timer();
+        look(lightGrey, black, false);
+        EXPECT_EQ(played.size(), 1);
+        EXPECT_EQ(beeps, 1);
+
+        if (r.closeBox)
+            alert->close();
+        else
+            alert->CmdAck->click();
+        EXPECT_EQ(window->alarmWindow(), nullptr);
+        const std::string line = "#02-03-2024 14:05:09 " + r.fileText + "\r\n";
+        EXPECT_TRUE(dataLog().ends_with(line)) << dataLog();
+        EXPECT_TRUE(eventFile().ends_with(line));
+        EXPECT_TRUE(c().Txt_event->toPlainText().endsWith("14:05:09 " + r.boxText + "\n"));
+    }
+}
+
+// During a measurement File (with Load and Exit) and Setup cannot be chosen;
+// after the stop they can again.
+TEST_F(FrmMainLiveTest, FileAndSetupMenusOnlyBetweenMeasurements)
+{
+    const std::vector<std::pair<std::string, QAction*>> menus = {
+        {"File", c().MenueFileAction}, {"Setup", c().MenueSetupAction}, {"Load", c().MenueFileLoad}};
+    for (const auto& [name, menu] : menus)
+        EXPECT_FALSE(menu->isEnabled()) << name;
+    EXPECT_EQ(c().MenueStartStop->text(), "Stop");
+    stop();
+    for (const auto& [name, menu] : menus)
+        EXPECT_TRUE(menu->isEnabled()) << name;
+    EXPECT_EQ(c().MenueStartStop->text(), "Start");
+    window->MenueStartStop_Click();
+    for (const auto& [name, menu] : menus)
+        EXPECT_FALSE(menu->isEnabled()) << name;
+}
+
+// The window side of decoding, from telegrams on the line: a parameter record
+// shows the "Evaluator" menu and greys the sensors beyond its count (a row per
+// sensor); the peak acceleration word re-captions value 1.
+TEST_F(FrmMainLiveTest, DecodedRecordsShowOnTheWindow)
+{
+    EXPECT_FALSE(c().MenueEvaAction->isVisible());
+    pty.write(linktest::parameterTelegram("03", {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().MenueEvaAction->isVisible(); }));
+    for (int s = 1; s <= 16; ++s) {
+        SCOPED_TRACE(s);
+        const auto i = static_cast<std::size_t>(s - 1);
+        const bool grey = s > 3;
+        const instruments::iLinearGaugeX* gauge = c().iLinearGaugeX1[i];
+        EXPECT_EQ(gauge->SectionColor1(), grey ? 0xFFFFFFu : 0xC0C0C0u);
+        EXPECT_EQ(gauge->TickLabelColor(), grey ? 0xC0C0C0u : 0u);
+        EXPECT_EQ(gauge->TickMajorColor(), grey ? 0xC0C0C0u : 0u);
+        EXPECT_EQ(c().TextGauge[i]->isEnabled(), !grey);
+        EXPECT_EQ(c().Label3[i]->isEnabled(), !grey);
+        EXPECT_EQ(c().CheckShow[s]->isChecked(), !grey);
+        EXPECT_EQ(c().CheckShow[s]->isEnabled(), !grey);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(c().iStripChartX1->channelVisible(monitor::loggingChannel(s, k)), !grey && k != 3) << k;
+    }
+
+    struct Row {
+        int words;
+        QString caption;
+    };
+    const std::vector<std::uint16_t> words = {20, 40, 2000, 60, 5, 950, 1, 0, 0, 600, 0, 37};
+    for (const Row& r : {Row{12, "Peak accel. 1/10 g"}, Row{11, "Opacity"}, Row{12, "Peak accel. 1/10 g"}}) {
+        SCOPED_TRACE(r.words);
+        const std::string telegram = linktest::sensorTelegram(0x01, std::vector<std::uint16_t>(words.begin(), words.begin() + r.words));
+        pty.write(telegram);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().ends_with(telegram); }));
+        EXPECT_EQ(c().CheckChartDisplay[1]->text(), r.caption);
+        EXPECT_EQ(c().OptionDisplayGauge[1]->text(), r.caption);
+    }
+}
+
+// Start opens the port with the framing started afresh: half a telegram from
+// before the stop is never glued to what comes after the next start.
+TEST_F(FrmMainLiveTest, StartDropsATelegramLeftOpenByTheLastMeasurement)
+{
+    pty.write(":03000100020003");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "no error"; }));
+    stop();
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+    const std::string whole = ":0200010002000300040005000600\r\n";
+    pty.write("0004000500060007000800090A000B000C\r\n" + whole);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().find(whole) != std::string::npos; }));
+    int dataLines = 0;
+    for (const auto& line : QString::fromStdString(dataLog()).split("\r\n"))
+        dataLines += line.mid(21).startsWith(':');
+    EXPECT_EQ(dataLines, 1);
+}
+
+// The port's line events show in the COM error box until the next notification.
+TEST_F(FrmMainLiveTest, LineEventsShowInTheComErrorBox)
+{
+    struct Row {
+        int code;
+        QString text;
+    };
+    const Row rows[] = {{1001, "Break received"}, {3, "no error"},          {1004, "Frame Error"},
+                        {1006, "Overflow Error"}, {1009, "Parity Error"},    {1005, "Unknown Event"},
+                        {1008, "Receive Buffer overflow"}};
+    for (const Row& r : rows) {
+        emit window->serialPort().commEvent(r.code, {});
+        EXPECT_EQ(c().Txt_ComError->text(), r.text) << r.code;
+        EXPECT_FALSE(c().Txt_ComError->isEnabled());
+    }
+    pty.write(":8012\r\n");  // characters: back to "no error"
+    EXPECT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "no error"; }));
+}
+
+// A device that vanishes while open (a USB adapter pulled) is shown, and the
+// program neither ends nor spins.
+TEST_F(FrmMainLiveTest, VanishedDeviceShowsInTheComErrorBox)
+{
+    pty.closeMaster();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "DCB-Error"; }));
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_FALSE(window->serialPort().isReceiving());
 }
 
 TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
