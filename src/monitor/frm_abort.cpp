@@ -1,5 +1,6 @@
 #include "monitor/frm_abort.h"
 
+#include "common/design_font.h"
 #include "common/qt_text.h"
 #include "common/twips.h"
 #include "monitor/twips_geometry.h"
@@ -17,6 +18,7 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
       check_(std::move(check))
 {
     setWindowTitle("stop data logging");
+    setFont(common::designFont(8));
     // Modal to the main window only: an alarm window that opens meanwhile
     // must stay confirmable.
     setWindowModality(Qt::WindowModal);

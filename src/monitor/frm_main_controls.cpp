@@ -1,5 +1,6 @@
 #include "monitor/frm_main_controls.h"
 
+#include "common/design_font.h"
 #include "common/qt_text.h"
 #include "common/twips.h"
 #include "monitor/chart_channels.h"
@@ -188,8 +189,9 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     c.OptionScaleX[1]->setChecked(true);
 
     c.Frame7 = frame(c.Frame1, "XY graph displayed values", 120, 3375, 11295, 765);
-    // Widths to fit the captions the start-up gives; values 7 and 8 stay hidden.
-    const double widths[] = {0, 1300, 2500, 1400, 1600, 2200, 1800, 100, 100};
+    // Widths to fit the captions the start-up gives, value 1 also as "Peak
+    // accel. 1/10 g"; values 7 and 8 stay hidden.
+    const double widths[] = {0, 1850, 2250, 1400, 1550, 1850, 1500, 100, 100};
     double boxLeft = 90;
     for (int k = 1; k <= 8; ++k) {
         c.CheckChartDisplay[k] = new QCheckBox(QStringLiteral("Value %1").arg(k), c.Frame7);
@@ -287,9 +289,7 @@ void buildMenus(QMainWindow& w, FrmMainControls& c)
 
 void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString& assetFolder)
 {
-    QFont font = window.font();
-    font.setPointSizeF(8.0);
-    window.setFont(font);
+    window.setFont(common::designFont(8.0));
 
     auto* central = new QWidget(&window);
     window.setCentralWidget(central);
@@ -315,10 +315,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     placeTw(c.Image1, 13680, 600, 4500, 3705);
     c.Image1->hide();
     c.Lbl_slogan = new QLabel("Condition Monitoring Safety", central);
-    QFont sloganFont = c.Lbl_slogan->font();
-    sloganFont.setPointSizeF(14.25);
-    sloganFont.setBold(true);
-    c.Lbl_slogan->setFont(sloganFont);
+    c.Lbl_slogan->setFont(common::designFont(14.25, true));
     c.Lbl_slogan->setStyleSheet("color: #C00000");
     c.Lbl_slogan->setAlignment(Qt::AlignCenter);
     placeTw(c.Lbl_slogan, 13920, 4320, 4215, 495);

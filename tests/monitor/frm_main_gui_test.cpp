@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -275,15 +276,21 @@ TEST_F(FrmMainTest, PortThatCannotBeOpenedIsShownInTheComErrorBox)
     EXPECT_EQ(window->controls().Txt_ComError->text(), "");
 }
 
-// Pixels of exactly this colour in what the widget shows.
-int pixelsOf(QWidget* w, const QColor& colour)
+// The darkest pixel of what the widget shows: the colour of its text.
+QColor darkest(QWidget* w)
 {
     const QImage image = w->grab().toImage();
-    int n = 0;
+    QColor dark = Qt::white;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            n += image.pixelColor(x, y).rgb() == colour.rgb();
-    return n;
+            if (image.pixelColor(x, y).lightness() < dark.lightness())
+                dark = image.pixelColor(x, y);
+    return dark;
+}
+
+bool isBlackText(const QColor& c)
+{
+    return c.lightness() < 100 && std::abs(c.red() - c.green()) < 16 && std::abs(c.red() - c.blue()) < 16;
 }
 
 // The settings of a row, as KEY=value replacements of the standard file.
@@ -328,8 +335,7 @@ TEST_F(FrmMainTest, StartUpShowsWhatTheSettingsSay)
         ASSERT_TRUE(window->Form_Load());
         EXPECT_EQ(window->windowTitle().toStdString(), "Tarquen / TIVEX Data Logger Version 3.16_1  " + c.installation);
         EXPECT_EQ(w.Lbl_mode->text(), "logging mode");
-        EXPECT_GT(pixelsOf(w.Lbl_mode, Qt::black), 0);
-        EXPECT_EQ(pixelsOf(w.Lbl_mode, Qt::red), 0);
+        EXPECT_TRUE(isBlackText(darkest(w.Lbl_mode))) << darkest(w.Lbl_mode).name().toStdString();
         EXPECT_TRUE(w.MenueFileSwap->isCheckable());
         EXPECT_EQ(w.MenueFileSwap->isChecked(), c.swapChecked);
         EXPECT_EQ(window->Timer_TCP().isActive(), c.tcpTimer);

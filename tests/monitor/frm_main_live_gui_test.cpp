@@ -6,6 +6,7 @@
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
+#include "instruments/axis_ticks.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
@@ -22,6 +23,10 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +38,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +68,9 @@ protected:
     void SetUp() override
     {
         pty.linkAs(folder.path(), 1);
+        // The pictures the build puts beside the program, as the review pictures show them.
+        for (const char* picture : {"logo.png", "warning.png", "sensor_head.png"})
+            std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / picture, folder / picture);
         writeFile(folder / "Ravo-derevu1.ini",
                   "[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\nBAUDRATE=9600\r\nINSTALLATION=Main_Engine\r\n"
                   "REFRESH=1\r\nPASSWORD=tpx\r\nAUTOSTART=1\r\nSWAPDATE=0\r\n");
@@ -537,6 +546,113 @@ TEST_F(FrmMainLiveTest, VanishedDeviceShowsInTheComErrorBox)
     EXPECT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "DCB-Error"; }));
     EXPECT_TRUE(window->LoggingActive());
     EXPECT_FALSE(window->serialPort().isReceiving());
+}
+
+// Captions that do not fit the control they are on, at its present size:
+// "kind 'text' needs n px, has m". Left-aligned labels must not reach into a
+// lamp beside them either.
+std::vector<std::string> cutCaptions(QWidget* window)
+{
+    std::vector<std::string> cut;
+    const auto note = [&](QWidget* w, const QString& text, int needs, int has) {
+        if (needs > has)
+            cut.push_back(std::string(w->metaObject()->className()) + " '" + text.toStdString() + "' needs " +
+                          std::to_string(needs) + " px, has " + std::to_string(has));
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto* box = qobject_cast<QGroupBox*>(w); box && !box->title().isEmpty()) {
+            note(w, box->title(), fm.horizontalAdvance(box->title()) + 8, box->width());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            note(w, button->text(), fm.horizontalAdvance(button->text()) + 8, button->width());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            // The text starts right of the indicator, where the style puts it.
+            QStyleOptionButton option;
+            option.initFrom(w);
+            option.text = static_cast<QAbstractButton*>(w)->text();
+            const QRect text = w->style()->subElementRect(
+                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, w);
+            note(w, option.text, text.left() + fm.horizontalAdvance(option.text) + 1, w->width());
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+                note(w, label->text(), need.height(), room.height());
+                continue;
+            }
+            note(w, label->text(), fm.horizontalAdvance(label->text()), room.width());
+            note(w, label->text() + " (height)", fm.height(), room.height());
+            if (!(label->alignment() & Qt::AlignLeft) || !label->parentWidget())
+                continue;
+            const QRect text(label->geometry().topLeft(), QSize(fm.horizontalAdvance(label->text()), label->height()));
+            for (auto* lamp : label->parentWidget()->findChildren<instruments::LampBase*>(Qt::FindDirectChildrenOnly))
+                if (lamp->isVisibleTo(window) && text.adjusted(0, 0, 2, 0).intersects(lamp->geometry()))
+                    cut.push_back("label '" + label->text().toStdString() + "' touches a lamp");
+        }
+    }
+    return cut;
+}
+
+// Every scale label of the gauges fits beside the track, the widest of the
+// deviation scale included.
+std::vector<std::string> cutGaugeLabels(const monitor::FrmMainControls& c)
+{
+    std::vector<std::string> cut;
+    for (const instruments::iLinearGaugeX* gauge : c.iLinearGaugeX1) {
+        const QFontMetricsF fm(gauge->labelFont());
+        const double room = gauge->trackRect().left() - 2 - 6 - 2;  // gaps and the major tick
+        for (double v : instruments::EvenTicks(gauge->PositionMin(), gauge->PositionMax(), gauge->TickMajorCount())) {
+            const QString label = QString::fromStdString(instruments::ScaleLabel(v, '.'));
+            if (fm.horizontalAdvance(label) > room)
+                cut.push_back("gauge label " + label.toStdString());
+        }
+    }
+    return cut;
+}
+
+// The windows in the design face at their design size, each state with its
+// longest captions, checked to fit and saved as review pictures.
+TEST_F(FrmMainLiveTest, EveryCaptionFitsAtTheDesignSize)
+{
+    EXPECT_EQ(QFontInfo(window->font()).family(), "Liberation Sans");
+    // Peak acceleration re-captions value 1; the deviation scale has the widest labels.
+    const std::string peak = linktest::sensorTelegram(0x00, {20, 40, 2000, 60, 5, 950, 1, 0, 0, 600, 0, 37});
+    pty.write(peak);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().CheckChartDisplay[1]->text() == "Peak accel. 1/10 g"; }));
+    c().OptionDisplayGauge[8]->setChecked(true);
+    window->DisplayLiveData();
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QString dir = QStringLiteral(TEST_BUILD_DIR) + "/";
+
+    EXPECT_EQ(cutCaptions(window.get()), std::vector<std::string>{});
+    EXPECT_EQ(cutGaugeLabels(c()), std::vector<std::string>{});
+    EXPECT_TRUE(window->grab().save(dir + "review_frm_main.png"));
+
+    window->showMaximized();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().Lbl_slogan->isVisible(); }));
+    EXPECT_EQ(cutCaptions(window.get()), std::vector<std::string>{});
+    EXPECT_TRUE(window->grab().save(dir + "review_frm_main_maximized.png"));
+    window->showNormal();
+
+    data.sensors.word(1, common::StatusWord) = 0x00C0;  // both alarms: both labels shown
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    alert->timer_alert_Timer();
+    EXPECT_EQ(cutCaptions(alert), std::vector<std::string>{});
+    EXPECT_TRUE(alert->grab().save(dir + "review_frm_alert.png"));
+
+    watcher.setAnswer([&](QWidget* modal) {
+        auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(cutCaptions(prompt), std::vector<std::string>{});
+        EXPECT_TRUE(prompt->grab().save(dir + "review_frm_abort.png"));
+        prompt->Cmdcontinue->click();
+    });
+    window->MenueStartStop_Click();
 }
 
 TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)
