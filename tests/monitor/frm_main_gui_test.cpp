@@ -112,6 +112,9 @@ protected:
 
 TEST_F(FrmMainTest, FirstStartWithoutSettingsFileBuildsDefaultsAndKeepsStartDisabled)
 {
+    // COM1 of the new file is a line that opens, so the file's note is the box shown.
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
     ModalWatcher watcher;
     make();
     ASSERT_TRUE(window->Form_Load());
@@ -486,6 +489,8 @@ TEST(FrmMainFolderName, NonAsciiProgramFolderWorksLikeAnyOther)
     ASSERT_TRUE(programFolder.endsWith(QString::fromUtf8("pr\xc3\xbc" "f")));
     common::MeasurementData data;
     common::ManualClock clock{kNow};
+    testsupport::PtyPair pty;
+    pty.linkAs(folder, 1);
     {
         ModalWatcher watcher;
         monitor::FrmMain window(data, programFolder, programFolder, clock);
@@ -497,8 +502,6 @@ TEST(FrmMainFolderName, NonAsciiProgramFolderWorksLikeAnyOther)
         EXPECT_EQ(window.config().LogDir, folder.string() + "/");
     }
 
-    testsupport::PtyPair pty;
-    pty.linkAs(folder, 1);
     writeFile(folder / "Ravo-derevu1.ini", settingsFile("[Ravo-Derevu1]\r\nIPAutoC=1\r\n", "1"));
     std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / "625ppalm.wav", folder / "625ppalm.wav");
     ModalWatcher watcher;
