@@ -460,23 +460,26 @@ TEST_F(LoadSettingsTest, RebuildThatCannotBeWrittenEndsLoadingSilently)
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// A read-only settings file is how a site locks its settings: whatever loading
-// would correct, append or rebuild, the file stays as it is and loading ends
-// there without a box, "Start" keeping its state.
+// A read-only settings file is how a site locks its settings: a valid one
+// loads as any other; whatever loading would correct, append or rebuild, the
+// file stays as it is and loading ends there without a box, "Start" keeping
+// its state.
 TEST_F(LoadSettingsTest, ReadOnlyFileIsNeverRewritten)
 {
     struct Case {
         std::string what;
         Lines lines;
         int comPort;  // where loading ended
+        bool loadsAll;
     };
     Lines otherVersion = validLines();
     otherVersion[0] = "[RAVO-LOGGER Version 3.15_2]";
     const Case cases[] = {
-        {"port number corrected", validLines({{"COM", "17"}}), 1},
-        {"baud rate appended", validLines({{"BAUDRATE", "-"}}), 3},
-        {"refresh corrected", validLines({{"REFRESH", "5"}}), 3},
-        {"other version rebuilt", otherVersion, 9},
+        {"nothing to correct", validLines({{"COM", "1"}}), 1, true},
+        {"port number corrected", validLines({{"COM", "17"}}), 1, false},
+        {"baud rate appended", validLines({{"BAUDRATE", "-"}}), 3, false},
+        {"refresh corrected", validLines({{"REFRESH", "5"}}), 3, false},
+        {"other version rebuilt", otherVersion, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,9 +493,9 @@ TEST_F(LoadSettingsTest, ReadOnlyFileIsNeverRewritten)
             load();
             testsupport::CaseFailures f;
             f.expect(host.boxes.empty(), "a box was shown");
-            f.expectEq(host.startEnabled, -1, "\"Start\" was switched");
+            f.expectEq(host.startEnabled, c.loadsAll ? 1 : -1, "\"Start\" was switched");
             f.expectEq(config.ComPort, c.comPort, "loading ended elsewhere");
-            f.expectEq(config.AutoStart, -5, "loading went on to AUTOSTART");
+            f.expectEq(config.AutoStart, c.loadsAll ? 1 : -5, "loading went on to AUTOSTART, or did not");
             return f.text();
         });
         if (!run.ran)
