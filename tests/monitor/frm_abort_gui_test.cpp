@@ -7,6 +7,7 @@
 #include "support/modal_watcher_gui.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,8 @@ TEST_F(FrmAbortTest, EnterStopsOnlyFromThePasswordBoxWithTheRightPassword)
 TEST_F(FrmAbortTest, ContinueLoggingHasTheFocusAndComesFirstInTheTabOrder)
 {
     ask(stored, [&] {
+        EXPECT_EQ(prompt.windowTitle(), "stop data logging");
+        EXPECT_EQ(prompt.grab().toImage().pixelColor(2, 2), QColor(Qt::white));
         EXPECT_EQ(prompt.focusWidget(), prompt.Cmdcontinue);
         EXPECT_TRUE(prompt.TextPassword->text().isEmpty());
         // "Stop Logging" is disabled, so Tab goes to the password box and back.

@@ -38,6 +38,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -425,6 +426,25 @@ TEST_F(FrmMainLiveTest, AlarmWindowByKind)
         look(lightGrey, black, true);  // design look until the first tick
         alert->timer_alert_Timer();
         look(red, red, true);
+        // The warning pictures stand at the two ends of the top row, the relay
+        // texts in the middle of the window.
+        const QRect top = alert->Lbl_attention->geometry();
+        EXPECT_LT(alert->Image1->geometry().right(), top.left());
+        EXPECT_GT(alert->Image2->geometry().left(), top.right());
+        EXPECT_LE(alert->Image2->geometry().right(), alert->Image2->parentWidget()->width());
+        for (QLabel* l : {alert->Lbl_relay, alert->Lbl_relay2}) {
+            if (!l->isVisibleTo(alert))
+                continue;
+            const QImage text = l->grab().toImage();
+            int left = text.width(), right = -1;
+            for (int y = 0; y < text.height(); ++y)
+                for (int x = 0; x < text.width(); ++x)
+                    if (text.pixelColor(x, y).green() < 128) {  // red text on white
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_NEAR((left + right) / 2.0, text.width() / 2.0, 3.0) << l->text().toStdString();
+        }
         EXPECT_EQ(played, QStringList{r.sound});
         EXPECT_EQ(beeps, 1);
         alert->timer_alert_Timer();

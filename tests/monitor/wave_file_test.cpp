@@ -59,6 +59,7 @@ TEST(WaveFile, OnlyCompleteFilesOfPlainSamplesArePlayable)
         {"half a frame at the end", riff(fmt(1, 2, 16) + chunk("data", samples.substr(0, 198))), false},
         {"no format", riff(chunk("data", samples)), false},
         {"compressed samples", riff(fmt(2, 1, 4) + chunk("data", samples)), false},
+        {"a format whose low byte reads as PCM", riff(fmt(0x0101, 1, 16) + chunk("data", samples)), false},
         {"24-bit samples", riff(fmt(1, 1, 24) + chunk("data", samples.substr(0, 198))), false},
         {"no channels", riff(fmt(1, 0, 16) + chunk("data", samples)), false},
         {"no sample rate", riff(fmt(1, 1, 16, 0) + chunk("data", samples)), false},
