@@ -75,6 +75,7 @@ public:
     void SetInfotext(const std::string&) override { ++unexpected; }
     void SetEvtInfotext(const std::string&) override { ++unexpected; }
     void writeFailed(evalink::LogFile, const std::string&) override { ++unexpected; }
+    bool programEnded() const override { return false; }
     void showClockGuard(std::int32_t, std::int32_t) override {}
     int unexpected = 0;
 };

@@ -3,13 +3,18 @@
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
+#include "common/message_box.h"
+#include "common/qt_text.h"
 #include "monitor/frm_main.h"
+#include "monitor/single_copy_lock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,19 +35,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ravo-Derevu1");
 
-    // The one instance of the measurement records for the whole run.
-    common::MeasurementData data;
-    const common::SystemClock clock;
-    monitor::FrmMain window(data, QCoreApplication::applicationDirPath(), QDir::currentPath(), clock);
-
     // A service manager or a machine shutting down ends the program the way
-    // the Exit command does, so the last "Measure Stopped" line is written.
+    // the Exit command does, so the last "Measure Stopped" line is written;
+    // before the main window exists it simply ends.
+    std::function<void()> exitRequested = [] { QCoreApplication::exit(0); };
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&exitRequested] {
             char c;
             [[maybe_unused]] const auto n = ::read(signalPipe[0], &c, 1);
-            window.ExitProgram();
+            exitRequested();
         });
         struct sigaction sa {};
         sa.sa_handler = onTerminate;
@@ -52,8 +54,23 @@ int main(int argc, char** argv)
         sigaction(SIGINT, &sa, nullptr);
     }
 
+    // A second copy from the same folder touches no file: it says so and ends.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const monitor::SingleCopyLock lock(common::pathFromQt(programFolder));
+    if (lock.state() == monitor::SingleCopyLock::State::HeldElsewhere) {
+        std::fprintf(stderr, "%s\n", monitor::kAlreadyRunningText);
+        common::showMessage(nullptr, QString::fromLatin1(monitor::kAlreadyRunningText));
+        return 0;
+    }
+
+    // The one instance of the measurement records for the whole run.
+    common::MeasurementData data;
+    const common::SystemClock clock;
+    monitor::FrmMain window(data, programFolder, QDir::currentPath(), clock);
+    exitRequested = [&window] { window.ExitProgram(); };
+
     if (!window.Form_Load())
-        return 0;  // the screen check ended the program
+        return 0;  // the screen check, or an exit requested during a start-up box, ended the program
     window.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/dialog_look.h"
 
+#include "common/design_font.h"
 #include "instruments/instrument_color.h"
 #include "monitor/twips_geometry.h"
 
@@ -18,17 +19,8 @@ void setupDialog(QDialog* dialog, const QString& caption, double widthTw, double
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setWindowTitle(caption);
     dialog->setFixedSize(common::twipsToPx(widthTw), common::twipsToPx(heightTw));
-    dialog->setFont(arialFont(8));
+    dialog->setFont(common::designFont(8));
     dialog->setWindowModality(Qt::WindowModal);
-}
-
-QFont arialFont(double pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
 }
 
 void setBackground(QWidget* w, const QColor& colour)

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <cstdint>
-#include <QFont>
 #include <QString>
 
 class QComboBox;
@@ -20,9 +19,6 @@ namespace dialogs {
 // A dialog window of the given caption and client area; its controls use
 // Arial at 8 points unless they say otherwise.
 void setupDialog(QDialog* dialog, const QString& caption, double widthTw, double heightTw);
-
-// Arial, or a face with its metrics where Arial itself is missing.
-QFont arialFont(double pointSize, bool bold = false);
 
 void setBackground(QWidget* w, const QColor& colour);
 // Text colour from a 24-bit value with red in the low byte.

@@ -1,5 +1,6 @@
 #include "dialogs/frm_log.h"
 
+#include "common/design_font.h"
 #include "dialogs/dialog_look.h"
 #include "dialogs/product_texts.h"
 #include "monitor/twips_geometry.h"
@@ -31,11 +32,11 @@ FrmLog::FrmLog(const QString& assetFolder, const QString& rejectCountText, QWidg
     placeTw(Frame1, 120, 120, 5085, 3900);
 
     Label1 = labelTw(Frame1, "Tarquen / Tivex Data Logger Info", 60, 180, 4965, 420);
-    Label1->setFont(arialFont(14.25, true));
+    Label1->setFont(common::designFont(14.25, true));
     setTextColor(Label1, 0x0000C0);
     Label1->setAlignment(Qt::AlignCenter);
 
-    const QFont rowFont = arialFont(11.25, true);
+    const QFont rowFont = common::designFont(11.25, true);
     const char* captions[] = {"Type:", "Version:", "Date:", "developed by:", "programmed by:"};
     QLabel** values[] = {&Lbllogtype, &LblVersion, &Lbldate, &Lbldev, &Lblprog};
     for (int i = 0; i < 5; ++i) {

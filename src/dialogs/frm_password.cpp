@@ -18,7 +18,6 @@ namespace dialogs {
 
 namespace {
 
-using common::fromQt;
 
 QLineEdit* maskedBox(QWidget* parent, double top)
 {
@@ -69,7 +68,7 @@ void FrmPassword::Form_Load()
 
 void FrmPassword::oldpasswd_Change()
 {
-    CmdOk->setEnabled(settings::checkPassword(fromQt(oldpasswd->text()), config_.Password));
+    CmdOk->setEnabled(settings::checkPassword(common::passwordBytes(oldpasswd->text()), config_.Password));
 }
 
 void FrmPassword::CmdOk_Click()
@@ -79,7 +78,7 @@ void FrmPassword::CmdOk_Click()
                             QString::fromLatin1(common::kProgramTitle), common::MessageIcon::Critical);
         return;
     }
-    const std::optional<std::string> stored = settings::hashPassword(fromQt(newpasswd->text()));
+    const std::optional<std::string> stored = settings::hashPassword(common::passwordBytes(newpasswd->text()));
     if (!stored) {
         // Nothing to store and nothing to check against: the old password stays.
         common::showMessage(this, kSettingsNotSavedText);

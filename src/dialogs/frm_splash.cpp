@@ -1,5 +1,6 @@
 #include "dialogs/frm_splash.h"
 
+#include "common/design_font.h"
 #include "dialogs/dialog_look.h"
 #include "dialogs/product_texts.h"
 #include "monitor/twips_geometry.h"
@@ -43,11 +44,11 @@ FrmSplash::FrmSplash(const QString& assetFolder, QWidget* parent) : QDialog(pare
     setBackground(Frame1, Qt::white);
     placeTw(Frame1, 60, 0, 7575, 3300);
 
-    lblProductName = centred(Frame1, 60, 150, 7455, 600, arialFont(24, true));
+    lblProductName = centred(Frame1, 60, 150, 7455, 600, common::designFont(24, true));
     setTextColor(lblProductName, 0x0000C0);
     Image2 = picture(Frame1, assetFolder + "/" + kSensorHeadPicture, 300, 960, 720, 1800);
-    LblVersion = centred(Frame1, 1200, 960, 5160, 375, arialFont(12, true));
-    lbllogo = centred(Frame1, 1200, 1500, 5160, 660, arialFont(11.25));
+    LblVersion = centred(Frame1, 1200, 960, 5160, 375, common::designFont(12, true));
+    lbllogo = centred(Frame1, 1200, 1500, 5160, 660, common::designFont(11.25));
     Image1 = picture(Frame1, assetFolder + "/" + kLogoPicture, 5475, 2280, 1980, 900);
     Image1->hide();
 

@@ -1,5 +1,6 @@
 #include "dialogs/frm_version.h"
 
+#include "common/design_font.h"
 #include "common/measurement_data.h"
 #include "common/qt_text.h"
 #include "dialogs/dialog_look.h"
@@ -39,10 +40,10 @@ FrmVersion::FrmVersion(const common::EvaParameters& parameters, QWidget* parent)
 
     Frame1 = new QGroupBox("Evaluator status", this);
     placeTw(Frame1, 120, 60, 8535, 1935);
-    LblVersion = centred(Frame1, 120, 270, 8295, 450, arialFont(14.25, true));
-    LblVersion2 = centred(Frame1, 120, 780, 8295, 420, arialFont(14.25, true));
-    Lbl_ID = centred(Frame1, 120, 1320, 4080, 375, arialFont(12, true));
-    Lbl_snr = centred(Frame1, 4335, 1320, 4080, 375, arialFont(12, true));
+    LblVersion = centred(Frame1, 120, 270, 8295, 450, common::designFont(14.25, true));
+    LblVersion2 = centred(Frame1, 120, 780, 8295, 420, common::designFont(14.25, true));
+    Lbl_ID = centred(Frame1, 120, 1320, 4080, 375, common::designFont(12, true));
+    Lbl_snr = centred(Frame1, 4335, 1320, 4080, 375, common::designFont(12, true));
 
     Frame2 = new QGroupBox("Evaluator parameter", this);
     placeTw(Frame2, 120, 2100, 8535, 4500);
@@ -77,7 +78,7 @@ void FrmVersion::Form_Load(const common::EvaParameters& parameters)
     const SystemCaption system = LookupSystemCode(parameters.EvaSystemCode);
     setTextColor(LblVersion, system.color);
     LblVersion->setText(toQt(system.caption));
-    LblVersion->setFont(arialFont(16, true));
+    LblVersion->setFont(common::designFont(16, true));
     LblVersion2->setText(toQt(parameters.EvaVersionText));
     Lbl_ID->setText("ID: " + toQt(parameters.EvaSystemCode));
     Lbl_snr->setText("Serial No.: " + toQt(parameters.EvaSerialNo));

@@ -76,7 +76,7 @@ void MenuCommands::MenueSetupInstallation_Click()
     dialog.SetFileName(evalink::DataLogFileName(config.LogDir, p_.logState.DateStamp, config.Installation));
     dialog.SetRefresh(config.RefreshMode);
     // Cancel changes nothing: no key written, no reload, the chart kept.
-    if (!dialog.Show())
+    if (!dialog.Show() || p_.programEnded())
         return;
 
     config.Installation = dialog.GetInstallation();
@@ -87,7 +87,12 @@ void MenuCommands::MenueSetupInstallation_Click()
                  {{"INSTALLATION", config.Installation},
                   {"LOGDIR", config.LogDir},
                   {"REFRESH", std::to_string(config.RefreshMode)}});
+    // Its box may have been answered with an exit request.
+    if (p_.programEnded())
+        return;
     settings::LoadSettings(config, p_.baudSetting, p_.cfg, p_.settingsHost);
+    if (p_.programEnded())
+        return;
     p_.InitChart();
     for (int s = 1; s <= monitor::kSensors; ++s)
         p_.controls.CheckShow[s]->setEnabled(true);
@@ -103,12 +108,14 @@ void MenuCommands::MenueSetupSerialPort_Click()
     FrmCommPort& dialog = commPortDialog();
     dialog.SetCommPortNumber(config.ComPort);
     // Cancel changes nothing; BaudSetting is back as it was.
-    if (!dialog.Show())
+    if (!dialog.Show() || p_.programEnded())
         return;
 
     config.ComPort = dialog.GetCommPortNumber();
     saveSettings(p_.window, p_.cfg, config.ConfigFileName,
                  {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
+    if (p_.programEnded())
+        return;
     settings::LoadSettings(config, p_.baudSetting, p_.cfg, p_.settingsHost);
 }
 

@@ -52,6 +52,7 @@ struct CommandContext {
     std::function<void()> stampToday;      // DateStamp = today
     std::function<void()> InitChart;
     QString programFolder;                 // port links and pictures
+    std::function<bool()> programEnded;    // an exit was requested: a sequence goes no further
 };
 
 class MenuCommands : public QObject {

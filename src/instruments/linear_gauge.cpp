@@ -1,5 +1,6 @@
 #include "instruments/linear_gauge.h"
 
+#include "common/design_font.h"
 #include "common/qt_text.h"
 #include "instruments/axis_ticks.h"
 
@@ -13,15 +14,17 @@ namespace instruments {
 
 namespace {
 
-constexpr double kFontPx = 10;
+constexpr int kFontPx = 10;
+constexpr int kSmallestFontPx = 7;
 constexpr double kMajorTick = 6;
 constexpr double kMinorTick = 3;
 constexpr double kGap = 2;
+constexpr double kMinTrack = 6;
 
-QFont gaugeFont()
+QFont gaugeFont(int px)
 {
-    QFont font;
-    font.setPixelSize(static_cast<int>(kFontPx));
+    QFont font = common::designFont(8);
+    font.setPixelSize(px);
     return font;
 }
 
@@ -128,20 +131,39 @@ double iLinearGaugeX::filledShare() const
     return std::clamp((position_ - min_) / span, 0.0, 1.0);
 }
 
+double iLinearGaugeX::widestLabel(const QFontMetricsF& fm) const
+{
+    const char sep = common::systemDecimalSeparator();
+    double width = 0;
+    for (double v : EvenTicks(min_, max_, majorCount_))
+        width = std::max(width, fm.horizontalAdvance(common::toQt(ScaleLabel(v, sep))));
+    return width;
+}
+
+QFont iLinearGaugeX::labelFont() const
+{
+    // Vertical gauges stand side by side, as narrow as their labels allow; a
+    // label cut at the gauge's edge ("112.5" read as "l12.5") would misread.
+    const double room = width() - 2 * kGap - kGap - kMajorTick - kGap - kMinTrack;
+    for (int px = kFontPx; px > kSmallestFontPx; --px) {
+        const QFont font = gaugeFont(px);
+        if (orientation_ != Qt::Vertical || widestLabel(QFontMetricsF(font, this)) <= room)
+            return font;
+    }
+    return gaugeFont(kSmallestFontPx);
+}
+
 QRectF iLinearGaugeX::trackRect() const
 {
-    const QFontMetricsF fm(gaugeFont(), this);
-    const char sep = common::systemDecimalSeparator();
-    double labelWidth = 0;
-    for (double v : EvenTicks(min_, max_, majorCount_))
-        labelWidth = std::max(labelWidth, fm.horizontalAdvance(common::toQt(ScaleLabel(v, sep))));
+    const QFontMetricsF fm(labelFont(), this);
+    const double labelWidth = widestLabel(fm);
     const QRectF r = QRectF(rect()).adjusted(kGap, kGap, -kGap, -kGap);
     if (orientation_ == Qt::Vertical) {
         // Labels left, ticks, then the track; room above and below for the end labels.
         const double left = r.left() + labelWidth + kGap + kMajorTick + kGap;
         const double top = r.top() + fm.height() / 2;
         const double bottom = r.bottom() - fm.height() / 2;
-        return QRectF(QPointF(std::min(left, r.right() - 6), top), QPointF(r.right(), std::max(top, bottom)));
+        return QRectF(QPointF(std::min(left, r.right() - kMinTrack), top), QPointF(r.right(), std::max(top, bottom)));
     }
     // Horizontal: the track on top, ticks and labels below.
     const double bottom = r.bottom() - fm.height() - kGap - kMajorTick - kGap;
@@ -154,7 +176,7 @@ void iLinearGaugeX::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const QFont font = gaugeFont();
+    const QFont font = labelFont();
     p.setFont(font);
     const QFontMetricsF fm(font, this);
     const QRectF track = trackRect();

@@ -9,8 +9,11 @@
 #include "instruments/instrument_color.h"
 #include "instruments/update_bracket.h"
 
+#include <QFont>
 #include <QRectF>
 #include <QWidget>
+
+class QFontMetricsF;
 
 namespace instruments {
 
@@ -52,6 +55,9 @@ public:
 
     // The track in widget coordinates; the bar fills it from the minimum end.
     QRectF trackRect() const;
+    // The font of the scale labels: the design face, smaller where the widest
+    // label would otherwise not fit beside the track.
+    QFont labelFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +66,7 @@ private:
     void changed();
     // Share of the track the bar fills, 0..1; negative for no bar.
     double filledShare() const;
+    double widestLabel(const QFontMetricsF& fm) const;
 
     double min_ = 0.0, max_ = 150.0, position_ = 0.0;
     int majorCount_ = 7, minorCount_ = 4;

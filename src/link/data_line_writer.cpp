@@ -26,7 +26,9 @@ DataLineWriter::DataLineWriter(const common::Clock& clock, LineFileWriter& files
 
 void DataLineWriter::writeDataLine(const std::string& telegram, int recordCode)
 {
-    if (state_.DataLogError)
+    // A telegram decoded after the exit (the rest of a chunk read before it,
+    // or one behind a failure box the exit closed) is not logged.
+    if (state_.DataLogError || info_.programEnded())
         return;
 
     // One reading of the clock for the whole telegram, so a line written just
@@ -42,8 +44,9 @@ void DataLineWriter::writeDataLine(const std::string& telegram, int recordCode)
         info_.SetInfotext(start);
         info_.SetEvtInfotext(start);
         // A failed start line that could not end a measurement leaves the
-        // flag set; no data line may follow it then.
-        if (state_.DataLogError)
+        // flag set; no data line may follow it then, nor after an exit
+        // requested while its message was open.
+        if (state_.DataLogError || info_.programEnded())
             return;
     }
 

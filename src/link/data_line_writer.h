@@ -22,6 +22,8 @@ public:
     virtual void SetEvtInfotext(const std::string& InfoText) = 0;
     // Sets the file's error flag, ends a running measurement, then shows message.
     virtual void writeFailed(LogFile file, const std::string& message) = 0;
+    // The program has been asked to end: no line may be written any more.
+    virtual bool programEnded() const = 0;
 };
 
 // Where the clock-guard seconds are shown (two labels of the software-info

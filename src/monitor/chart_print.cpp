@@ -1,5 +1,6 @@
 #include "monitor/chart_print.h"
 
+#include "common/design_font.h"
 #include "common/program_title.h"
 #include "instruments/strip_chart.h"
 
@@ -17,7 +18,7 @@ void printplot(instruments::iStripChartX& chart)
     chart.SetPrintOption(true);
     chart.SetPrintSetting(1);
     QFont& font = chart.PrinterCommentLinesFont();
-    font.setFamily(QStringLiteral("arial"));
+    font.setFamily(QString::fromLatin1(common::kDesignFontFamily));  // "arial"
     font.setPointSize(12);
     font.setBold(false);
     for (const QString& line : printHeaderLines())

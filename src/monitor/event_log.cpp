@@ -12,6 +12,8 @@ EventLog::EventLog(const common::Clock& clock, evalink::LineFileWriter& files,
 
 void EventLog::SetEventtext(std::int16_t Value, std::int16_t sensnr)
 {
+    if (programEnded())
+        return;
     std::string line;
     if (const auto text = EventBoxText(Value, sensnr)) {
         const common::LocalDateTime now = clock_.now();
@@ -34,7 +36,7 @@ void EventLog::SetEvtInfotext(const std::string& InfoText)
 void EventLog::writeInfoLine(evalink::LogFile file, const std::string& InfoText)
 {
     const bool dataLog = file == evalink::LogFile::DataLog;
-    if (dataLog ? state_.DataLogError : state_.EventLogError)
+    if ((dataLog ? state_.DataLogError : state_.EventLogError) || programEnded())
         return;
     const std::string& path = dataLog ? state_.DataLogPath : state_.EventLogPath;
     if (!files_.appendLine(path, evalink::InfoLine(clock_.now(), InfoText)))

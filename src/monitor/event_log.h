@@ -27,6 +27,9 @@ public:
     virtual void showEventText(const std::string& text) = 0;
     // A message box with an OK button, no icon and the program's title.
     virtual void showMessage(const std::string& text) = 0;
+    // The program has been asked to end (possibly while a box was open):
+    // nothing more is recorded.
+    virtual bool programEnded() const = 0;
 };
 
 // The Start/Stop command as a failed write sees it.
@@ -59,6 +62,10 @@ public:
     // write to the same file are skipped; then the stop of a running
     // measurement; the message last.
     void writeFailed(evalink::LogFile file, const std::string& message) override;
+
+    // Once the program has been asked to end, every sequence stops at its
+    // next step: no event-box line, no info line, no data line follows.
+    bool programEnded() const override { return view_.programEnded(); }
 
     // The event box, for the file mode that empties and fills it and the
     // status window that copies it; publishEventBox() shows its text.

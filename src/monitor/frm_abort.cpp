@@ -1,5 +1,6 @@
 #include "monitor/frm_abort.h"
 
+#include "common/design_font.h"
 #include "common/qt_text.h"
 #include "common/twips.h"
 #include "monitor/twips_geometry.h"
@@ -17,6 +18,10 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
       check_(std::move(check))
 {
     setWindowTitle("stop data logging");
+    setFont(common::designFont(8));
+    // Modal to the main window only: an alarm window that opens meanwhile
+    // must stay confirmable.
+    setWindowModality(Qt::WindowModal);
     setFixedSize(common::twipsToPx(3720), common::twipsToPx(3360));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -47,6 +52,9 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
 
     setTabOrder(Cmdcontinue, Cmdstop);
     setTabOrder(Cmdstop, TextPassword);
+    // Enter presses "Stop Logging" (while it is enabled) from the password
+    // box; on a focused button Enter presses that button.
+    Cmdstop->setDefault(true);
 
     connect(TextPassword, &QLineEdit::textChanged, this, &FrmAbort::TextPassword_Change);
     connect(Cmdstop, &QPushButton::clicked, this, &FrmAbort::Cmdstop_Click);
@@ -69,13 +77,12 @@ void FrmAbort::Form_Load()
         const QSignalBlocker quiet(TextPassword);  // an empty box is not a change
         TextPassword->clear();
     }
-    Cmdcontinue->setDefault(true);
     Cmdcontinue->setFocus();
 }
 
 void FrmAbort::TextPassword_Change()
 {
-    Cmdstop->setEnabled(check_(common::fromQt(TextPassword->text()), expected_));
+    Cmdstop->setEnabled(check_(common::passwordBytes(TextPassword->text()), expected_));
 }
 
 void FrmAbort::Cmdstop_Click()

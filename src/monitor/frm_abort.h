@@ -1,7 +1,8 @@
 #pragma once
 // The stop prompt: asks for the stop password before a running measurement
-// ends. Modal; the event loop, and with it the measurement, keeps running
-// while it is open. The status outlives the closing of the window.
+// ends. Modal to the main window; the event loop, and with it the measurement
+// and the alarm window, keeps running while it is open. The status outlives
+// the closing of the window.
 
 #include <QDialog>
 #include <cstdint>

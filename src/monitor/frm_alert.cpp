@@ -1,11 +1,11 @@
 #include "monitor/frm_alert.h"
 
+#include "common/design_font.h"
 #include "common/twips.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/twips_geometry.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -35,11 +35,15 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Alarm info");
+    setFont(common::designFont(8));
     setFixedSize(common::twipsToPx(5865), common::twipsToPx(4245));
     setBackground(this, kLightGrey);
 
     auto* frame1 = new QGroupBox("Alarm", this);
     placeTw(frame1, 120, 60, 5625, 4065);
+    // The frame keeps its own light grey: in the bright phase only the window
+    // round it turns red.
+    setBackground(frame1, kLightGrey);
     frame2_ = new QGroupBox(frame1);
     setBackground(frame2_, Qt::white);
     placeTw(frame2_, 120, 240, 5385, 2760);
@@ -52,32 +56,20 @@ FrmAlert::FrmAlert(AlertRecorder& recorder, AlarmSound& sound, const QString& as
     Image2->setPixmap(warning);
     placeTw(Image2, 5385 - 720, 120, 600, 495);
 
-    QFont big = font();
-    big.setPointSize(18);
-    big.setBold(true);
     Lbl_attention = new QLabel("ATTENTION", frame2_);
-    Lbl_attention->setFont(big);
+    Lbl_attention->setFont(common::designFont(18, true));
     Lbl_attention->setAlignment(Qt::AlignCenter);
     placeTw(Lbl_attention, 840, 120, 3705, 495);
 
-    QFont arial("Arial", 18);
-    arial.setBold(true);
     Lbl_relay2 = new QLabel("Pre- Alarm Relay triggered!", frame2_);
     Lbl_relay = new QLabel("Main Alarm Relay triggered!", frame2_);
     for (QLabel* l : {Lbl_relay2, Lbl_relay}) {
-        l->setFont(arial);
+        l->setFont(common::designFont(18, true));
         l->setAlignment(Qt::AlignCenter);
         l->hide();
     }
     placeTw(Lbl_relay2, 60, 900, 5265, 600);
     placeTw(Lbl_relay, 60, 1560, 5265, 600);
-    // Where Arial is missing a wider face stands in: shrink it until the texts fit.
-    while (arial.pointSize() > 8 &&
-           QFontMetrics(arial).horizontalAdvance(Lbl_relay2->text()) > Lbl_relay2->width() - 4) {
-        arial.setPointSize(arial.pointSize() - 1);
-        Lbl_relay2->setFont(arial);
-        Lbl_relay->setFont(arial);
-    }
     for (QLabel* l : {Lbl_attention, Lbl_relay, Lbl_relay2})
         setTextColor(l, false);
 

@@ -71,11 +71,13 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
       clock_(clock),
       programFolder_(programFolder),
       workingDir_(workingDir),
-      cfg_(fromQt(programFolder).c_str())
+      cfg_(common::pathFromQt(programFolder))
 {
     setWindowTitle("Ravo Logger");
     buildFrmMainControls(*this, c_, programFolder_);
-    resize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+    designSize_ = QSize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+    resize(designSize_);
+    setMinimumSize(designSize_);
 
     // File names follow the settings as they stand at each use.
     const auto logSettings = [this] { return evalink::LogSettings{config_.LogDir, config_.Installation}; };
@@ -106,7 +108,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
                                 [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
-        [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_});
+        [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_, [this] { return ended_; }});
     connectMenus();
 }
 
@@ -166,9 +168,9 @@ void FrmMain::connectMenus()
 bool FrmMain::checkScreen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen && !screenSize_)
         return true;
-    const QSize size = screen->size();
+    const QSize size = screenSize_ ? screenSize_() : screen->size();
     const int w = size.width();
     const int h = size.height();
     if (w >= 1272 && h >= 792)
@@ -193,8 +195,11 @@ bool FrmMain::Form_Load()
     }
 
     guarded([&] { layout_ = MainLayout(design::kClientWidth, design::kClientHeight); });
-    guarded([&] { settings::LoadTcpSettings(fromQt(workingDir_), tcp_); });
+    guarded([&] { settings::LoadTcpSettings(common::pathFromQt(workingDir_), tcp_); });
     guarded([&] { settings::LoadSettings(config_, baudSetting_, cfg_, *this); });
+    // Its box may have been answered with an exit request: nothing more runs.
+    if (ended_)
+        return false;
     guarded([&] {
         setWindowTitle("Tarquen / TIVEX Data Logger Version 3.16_1  " + toQt(config_.Installation));
     });
@@ -254,6 +259,8 @@ bool FrmMain::Form_Load()
     });
     if (config_.AutoStart == 1)
         guarded([&] { MenueStartStop_Click(); });
+    if (ended_)
+        return false;  // a failure box of the start was answered with an exit request
     guarded([&] { applyDisplayTiming(); });
     guarded([&] {
         // The Modbus TCP client connects here when automatic connection is on.
@@ -353,7 +360,7 @@ void FrmMain::Form_QueryUnload(bool& cancel)
 {
     if (control_->LoggingActive()) {
         cancel = true;
-        if (abort_->ask(config_.Password) == -1) {
+        if (showStopPrompt() == -1) {
             cancel = false;
             ExitProgram();
         }
@@ -445,7 +452,33 @@ void FrmMain::OptionScaleX_Click()
     }
 }
 
-std::int16_t FrmMain::showStopPrompt() { return abort_->ask(config_.Password); }
+std::int16_t FrmMain::showStopPrompt()
+{
+    // Centred over the main window, with an open alarm window moved clear of it.
+    QRect prompt(QPoint(0, 0), abort_->size());
+    prompt.moveCenter(frameGeometry().center());
+    abort_->move(prompt.topLeft());
+    keepAlarmClearOf(prompt);
+    return abort_->ask(config_.Password);
+}
+
+// The alarm window and the stop prompt never cover each other: an alarm that
+// comes while the prompt is open must stay in sight and confirmable.
+void FrmMain::keepAlarmClearOf(const QRect& prompt)
+{
+    // The gap also covers a window frame not yet drawn round the prompt.
+    constexpr int kGap = 10;
+    const QRect clear = prompt.adjusted(-kGap, -kGap, kGap, kGap);
+    if (!alert_ || !alert_->frameGeometry().intersects(clear))
+        return;
+    const QRect alarm = alert_->frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : clear;
+    int left = clear.left() - alarm.width();  // beside it on the left, else on the right
+    if (left < room.left())
+        left = clear.right() + 1;
+    alert_->move(left, alarm.top());
+}
 
 // ---------------------------------------------------------------- serial link
 
@@ -524,7 +557,27 @@ void FrmMain::showMessage(const std::string& text) { common::showMessage(this, t
 void FrmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (restoreDesignSize())
+        return;  // laid out when the design size is back
     Form_Resize();
+}
+
+// The window has a fixed border with a maximize button: besides the maximized
+// size only the design size exists, whatever the window system let the
+// operator drag it to. (Size limits alone would make window managers refuse
+// to maximize it.)
+bool FrmMain::restoreDesignSize()
+{
+    if (windowState() != Qt::WindowNoState || size() == designSize_)
+        return false;
+    const QScreen* s = screen();
+    if (s && (s->availableSize().width() < designSize_.width() || s->availableSize().height() < designSize_.height()))
+        return false;  // a screen that cannot hold it: take what the window system gives
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() == Qt::WindowNoState && size() != designSize_)
+            resize(designSize_);
+    });
+    return true;
 }
 
 void FrmMain::changeEvent(QEvent* event)
@@ -772,6 +825,8 @@ void FrmMain::openAlarmWindow(AlarmLabel label)
     (label == AlarmLabel::Lbl_relay ? alert_->Lbl_relay : alert_->Lbl_relay2)->setVisible(true);
     alert_->show();
     alert_->raise();
+    if (abort_->isVisible())
+        keepAlarmClearOf(abort_->frameGeometry());
 }
 
 }  // namespace monitor

@@ -75,7 +75,9 @@ public:
     void ExitProgram();
 
     bool LoggingActive() const { return control_->LoggingActive(); }
-    bool programEnded() const { return ended_; }
+    // The one record of an exit request: once set, no sequence goes past its
+    // next step (a modal box the exit closed returns into a dead sequence).
+    bool programEnded() const override { return ended_; }
 
     // For tests and the other windows.
     FrmMainControls& controls() { return c_; }
@@ -88,8 +90,11 @@ public:
     modbus::ModbusExport& modbusExport() { return *modbus_; }
     // Replaces how the program ends (tests keep their process).
     void setEndProcess(std::function<void()> end) { endProcess_ = std::move(end); }
+    // Replaces the screen size the start-up checks (tests try other screens).
+    void setScreenSize(std::function<QSize()> size) { screenSize_ = std::move(size); }
     // Replaces the alarm sounds (tests record what was asked to play).
     void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
+    AlarmSound& alarmSound() { return *sound_; }
     FrmAlert* alarmWindow() const { return alert_; }
     // File mode: Load, Stop Loading, Swap Month-Day, Unload and the cursor read-out.
     viewer::FileViewer& fileViewer() { return *viewer_; }
@@ -175,7 +180,9 @@ private:
     void applyDisplayValues(const DisplayValues& v);
 
     void Form_QueryUnload(bool& cancel);
+    void keepAlarmClearOf(const QRect& prompt);
     void Form_Resize();
+    bool restoreDesignSize();
     void applyLayout(const LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
     void OptionScaleX_Click();
@@ -211,9 +218,11 @@ private:
     QTimer timerTcp_;
     std::unique_ptr<modbus::ModbusExport> modbus_;  // the Modbus TCP export and its setup window
     MainLayout layout_;
+    QSize designSize_;
     SensorColors sensorColor_{};
     bool ended_ = false;
     std::function<void()> endProcess_;
+    std::function<QSize()> screenSize_;
     bool graphEnlarged_ = false;
     StatusDetection status_;
     DisplayTick tick_;

@@ -1,5 +1,6 @@
 #include "monitor/frm_main_controls.h"
 
+#include "common/design_font.h"
 #include "common/qt_text.h"
 #include "common/twips.h"
 #include "monitor/chart_channels.h"
@@ -89,12 +90,12 @@ void buildGaugeTab(FrmMainControls& c, QWidget* page, double headerTw)
         c.lbl_rdy[i] = label(f3, "R", x, kH3 - 875, 150, 240);
         c.Lbl_opa[i] = label(f3, "O", x, kH3 - 615, 150, 240);
         c.Lbl_temp[i] = label(f3, "T", x, kH3 - 375, 150, 240);
-        c.sled_rdy[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 855, 210, 0x00FF00);
-        c.sled_alminh[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 855, 210, 0xFF00FF, 0x400040);
-        c.oled_palm[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 615, 210, 0x0080FF);
-        c.oled_malm[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 615, 210, 0x0000FF);
-        c.tled_palm[i] = lamp<instruments::iLedRoundX>(f3, x + 180, kH3 - 375, 210, 0x0080FF);
-        c.tled_malm[i] = lamp<instruments::iLedRoundX>(f3, x + 420, kH3 - 375, 210, 0x0000FF);
+        c.sled_rdy[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 855, 210, 0x00FF00);
+        c.sled_alminh[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 855, 210, 0xFF00FF, 0x400040);
+        c.oled_palm[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 615, 210, 0x0080FF);
+        c.oled_malm[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 615, 210, 0x0000FF);
+        c.tled_palm[i] = lamp<instruments::iLedRectangleX>(f3, x + 180, kH3 - 375, 210, 0x0080FF);
+        c.tled_malm[i] = lamp<instruments::iLedRectangleX>(f3, x + 420, kH3 - 375, 210, 0x0000FF);
     }
 
     const double right = kColumnLeft + kSensors * kColumnPitch + 120;  // 11520
@@ -188,8 +189,9 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     c.OptionScaleX[1]->setChecked(true);
 
     c.Frame7 = frame(c.Frame1, "XY graph displayed values", 120, 3375, 11295, 765);
-    // Widths to fit the captions the start-up gives; values 7 and 8 stay hidden.
-    const double widths[] = {0, 1300, 2500, 1400, 1600, 2200, 1800, 100, 100};
+    // Widths to fit the captions the start-up gives, value 1 also as "Peak
+    // accel. 1/10 g"; values 7 and 8 stay hidden.
+    const double widths[] = {0, 1850, 2250, 1400, 1550, 1850, 1500, 100, 100};
     double boxLeft = 90;
     for (int k = 1; k <= 8; ++k) {
         c.CheckChartDisplay[k] = new QCheckBox(QStringLiteral("Value %1").arg(k), c.Frame7);
@@ -200,11 +202,11 @@ void buildGraphArea(FrmMainControls& c, QWidget* central)
     }
 
     c.Frame_relais = frame(c.Frame1, "Relay Status", 11520, 3375, 7335, 765);
-    c.LED_RDY = lamp<instruments::iLedRectangleX>(c.Frame_relais, 240, 330, 240, 0x00FF00);
+    c.LED_RDY = lamp<instruments::iLedRoundX>(c.Frame_relais, 240, 330, 240, 0x00FF00);
     c.LblRelayReady = label(c.Frame_relais, "Ready Relay", 560, 320, 1800, 270);
-    c.LED_Prealarm = lamp<instruments::iLedRectangleX>(c.Frame_relais, 2640, 330, 240, 0x0000FF, 0x000080);
+    c.LED_Prealarm = lamp<instruments::iLedRoundX>(c.Frame_relais, 2640, 330, 240, 0x0000FF, 0x000080);
     c.LblRelay2 = label(c.Frame_relais, "Alarm Relay 2", 2960, 320, 1800, 270);
-    c.LED_Alarm = lamp<instruments::iLedRectangleX>(c.Frame_relais, 5040, 330, 240, 0x0000FF);
+    c.LED_Alarm = lamp<instruments::iLedRoundX>(c.Frame_relais, 5040, 330, 240, 0x0000FF);
     c.LblRelay1 = label(c.Frame_relais, "Alarm Relay 1", 5360, 320, 1800, 270);
 
     // The chart lies over the graph frame, in window coordinates.
@@ -293,9 +295,7 @@ void buildMenus(QMainWindow& w, FrmMainControls& c)
 
 void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString& assetFolder)
 {
-    QFont font = window.font();
-    font.setPointSizeF(8.0);
-    window.setFont(font);
+    window.setFont(common::designFont(8.0));
 
     auto* central = new QWidget(&window);
     window.setCentralWidget(central);
@@ -321,10 +321,7 @@ void buildFrmMainControls(QMainWindow& window, FrmMainControls& c, const QString
     placeTw(c.Image1, 13680, 600, 4500, 3705);
     c.Image1->hide();
     c.Lbl_slogan = new QLabel("Condition Monitoring Safety", central);
-    QFont sloganFont = c.Lbl_slogan->font();
-    sloganFont.setPointSizeF(14.25);
-    sloganFont.setBold(true);
-    c.Lbl_slogan->setFont(sloganFont);
+    c.Lbl_slogan->setFont(common::designFont(14.25, true));
     c.Lbl_slogan->setStyleSheet("color: #C00000");
     c.Lbl_slogan->setAlignment(Qt::AlignCenter);
     placeTw(c.Lbl_slogan, 13920, 4320, 4215, 495);

@@ -66,12 +66,13 @@ struct FrmMainControls {
     std::array<QLabel*, kSensors> lbl_rdy{};
     std::array<QLabel*, kSensors> Lbl_opa{};
     std::array<QLabel*, kSensors> Lbl_temp{};
-    std::array<instruments::iLedRoundX*, kSensors> sled_rdy{};
-    std::array<instruments::iLedRoundX*, kSensors> sled_alminh{};
-    std::array<instruments::iLedRoundX*, kSensors> oled_palm{};
-    std::array<instruments::iLedRoundX*, kSensors> oled_malm{};
-    std::array<instruments::iLedRoundX*, kSensors> tled_palm{};
-    std::array<instruments::iLedRoundX*, kSensors> tled_malm{};
+    // Sensor status lamps are square, like their legend; the relay lamps are round.
+    std::array<instruments::iLedRectangleX*, kSensors> sled_rdy{};
+    std::array<instruments::iLedRectangleX*, kSensors> sled_alminh{};
+    std::array<instruments::iLedRectangleX*, kSensors> oled_palm{};
+    std::array<instruments::iLedRectangleX*, kSensors> oled_malm{};
+    std::array<instruments::iLedRectangleX*, kSensors> tled_palm{};
+    std::array<instruments::iLedRectangleX*, kSensors> tled_malm{};
     QLabel* Label2 = nullptr;  // "R = Sensor Ready"
     QLabel* Label4 = nullptr;  // "O = Opacity"
     QLabel* Label5 = nullptr;  // "T = Temperature"
@@ -107,9 +108,9 @@ struct FrmMainControls {
     QGroupBox* Frame7 = nullptr;  // "XY graph displayed values"
     std::array<QCheckBox*, 9> CheckChartDisplay{};  // 1..8
     QGroupBox* Frame_relais = nullptr;  // "Relay Status"
-    instruments::iLedRectangleX* LED_RDY = nullptr;
-    instruments::iLedRectangleX* LED_Prealarm = nullptr;
-    instruments::iLedRectangleX* LED_Alarm = nullptr;
+    instruments::iLedRoundX* LED_RDY = nullptr;
+    instruments::iLedRoundX* LED_Prealarm = nullptr;
+    instruments::iLedRoundX* LED_Alarm = nullptr;
     QLabel* LblRelayReady = nullptr;
     QLabel* LblRelay2 = nullptr;
     QLabel* LblRelay1 = nullptr;

@@ -62,9 +62,9 @@ void MeasurementControl::start()
         return;
 
     // Not opening the port would leave a measurement that looks alive and
-    // records nothing; it goes on as before, but the operator is told.
-    if (!view_.openSerialPort())
-        view_.showComError(kPortNotAvailableText);
+    // records nothing; it goes on as before, but the operator is told. Such a
+    // note from an earlier start goes once the port opens.
+    view_.showComError(view_.openSerialPort() ? std::string() : kPortNotAvailableText);
     view_.setDisplayTimerEnabled(true);
     view_.chartSetXNow();
     view_.chartAddZeroPoints();
@@ -113,8 +113,9 @@ void MeasurementControl::passwordStop()
     if (view_.showStopPrompt() != kPromptStop)
         return;
     // Telegrams go on arriving while the prompt is open; a failed write may
-    // have ended the measurement meanwhile, and it must not be ended twice.
-    if (!loggingActive_)
+    // have ended the measurement meanwhile, and it must not be ended twice;
+    // an exit requested meanwhile has written the last line already.
+    if (!loggingActive_ || events_.programEnded())
         return;
     if (!endMeasurement())
         return;

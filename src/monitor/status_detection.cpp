@@ -208,12 +208,20 @@ void runStatusTick(const StatusTick& tick, StatusActions& actions)
         writeLamp(actions, Lamp::tled_palm, s, l.tled_palm);
         writeLamp(actions, Lamp::tled_malm, s, l.tled_malm);
     }
+    // A failed line write shows a box; an exit requested while it is open
+    // ends the tick at its next step.
+    const auto step = [&actions](auto&& f) {
+        if (actions.programEnded())
+            return false;
+        guarded(f);
+        return true;
+    };
     for (const auto& r : tick.reports) {
-        guarded([&] { actions.SetEventtext(r.code, r.sensnr); });
-        guarded([&] { actions.SetInfotext(r.text); });
-        guarded([&] { actions.SetEvtInfotext(r.text); });
-        if (r.alarm != AlarmLabel::None)
-            guarded([&] { actions.openAlarmWindow(r.alarm); });
+        if (!step([&] { actions.SetEventtext(r.code, r.sensnr); }) || !step([&] { actions.SetInfotext(r.text); }) ||
+            !step([&] { actions.SetEvtInfotext(r.text); }))
+            return;
+        if (r.alarm != AlarmLabel::None && !step([&] { actions.openAlarmWindow(r.alarm); }))
+            return;
     }
 }
 

@@ -114,11 +114,13 @@ public:
     virtual void SetInfotext(const std::string& text) = 0;
     virtual void SetEvtInfotext(const std::string& text) = 0;
     virtual void openAlarmWindow(AlarmLabel label) = 0;  // label visible, then shown modeless
+    // The program has been asked to end (a report's failure box was open).
+    virtual bool programEnded() const = 0;
 };
 
 // Writes the lamps (relays, then sensors 1..16), then makes the reports in
 // order. Each step stands alone: one that throws is skipped and the rest of
-// the tick still runs.
+// the tick still runs, unless the program has been asked to end meanwhile.
 void runStatusTick(const StatusTick& tick, StatusActions& actions);
 
 }  // namespace monitor

@@ -176,6 +176,11 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return writeInPlace(target, bytes);
+    // A file this user may not write stays as it is, although the folder
+    // would take a new one under its name: a read-only settings file is how
+    // a site locks its settings.
+    if (exists && !replaceable(target))
+        return false;
 
     fs::path temp = target;
     temp += ".tmp";
@@ -200,6 +205,14 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
         return writeInPlace(target, bytes);
     }
     return true;
+}
+
+bool replaceable(const fs::path& file)
+{
+    // Opening for writing asks exactly what a rewrite needs (mode, owner, a
+    // read-only mount); the file is neither changed nor truncated.
+    Fd fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return fd.valid() || errno == ENOENT;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b)

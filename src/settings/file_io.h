@@ -46,8 +46,14 @@ std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines
 // Gives the file exactly these bytes. The new content goes to a temporary file
 // beside it that is renamed over the old one, so a failed write leaves the old
 // file whole. Only when no new file can be made there (a folder that allows no
-// new file, a device) is the file rewritten in place. False on any failure.
+// new file, a device) is the file rewritten in place. An existing file that
+// this user may not write is left alone and the call fails, as writing it in
+// place would. False on any failure.
 bool replaceFile(const std::filesystem::path& file, std::string_view bytes);
+
+// True when replaceFile may give the file new content as far as the file
+// itself goes: it does not exist, or this user may write it.
+bool replaceable(const std::filesystem::path& file);
 
 // folder/name when that exists; otherwise the entry of the folder whose name
 // equals name without regard to ASCII case (the first in name order when there

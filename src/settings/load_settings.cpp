@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kMsgCreated[] = "default Ravo-logger.ini file created !";
 constexpr char kMsgUnreadable[] = "settings file cannot be read !";
+constexpr char kMsgNoBackup[] = "settings file could not be backed up !";
 constexpr char kMsgPort[] = "serial Port not available !";
 constexpr char kMsgRefresh[] = "check setup chart, refresh time !";
 
@@ -34,25 +35,32 @@ bool keepBackup(RdWrConfig& cfg, const std::string& file)
     return replaceFile(backup, old.bytes);
 }
 
+enum class Rebuild { Built, Failed, NoBackup };
+
 // A new file with the header and the default values.
-bool rebuild(RdWrConfig& cfg, const std::string& file, const std::string& header)
+Rebuild rebuild(RdWrConfig& cfg, const std::string& file, const std::string& header)
 {
     // Hash first: a failure here must not leave a file holding only its header.
     const std::optional<std::string> password = defaultStopPasswordStoredForm();
     if (!password)
-        return false;
-    if (cfg.lastReadState() == CfgFileState::Read && !keepBackup(cfg, file))
-        return false;
+        return Rebuild::Failed;
+    if (cfg.lastReadState() == CfgFileState::Read) {
+        // A file this user may not rewrite is not replaced; no copy is needed.
+        if (!replaceable(cfg.pathOf(file)))
+            return Rebuild::Failed;
+        if (!keepBackup(cfg, file))
+            return Rebuild::NoBackup;
+    }
     if (!cfg.CreateCfg(file, header))
-        return false;
+        return Rebuild::Failed;
     const std::pair<const char*, std::string> defaults[] = {
         {"COM", "1"},       {"BAUDRATE", "9600"}, {"INSTALLATION", "Main_Engine"}, {"REFRESH", "2"},
         {"PASSWORD", *password}, {"AUTOSTART", "0"}, {"SWAPDATE", "0"},
     };
     for (const auto& [key, value] : defaults)
         if (failed(cfg.WriteCfg(file, key, value)))
-            return false;
-    return true;
+            return Rebuild::Failed;
+    return Rebuild::Built;
 }
 
 enum class PortTest { Passed, NotAvailable, Rejected };
@@ -97,8 +105,15 @@ void LoadSettings(Config& config, std::string& baudSetting, RdWrConfig& cfg, Set
         // A file that is there but cannot be read is not ours to replace.
         if (cfg.lastReadState() == CfgFileState::Unreadable)
             return report(host, kMsgUnreadable);
-        if (!rebuild(cfg, file, config.ConfigHeader))
+        switch (rebuild(cfg, file, config.ConfigHeader)) {
+        case Rebuild::Built:
+            break;
+        case Rebuild::Failed:
             return;
+        case Rebuild::NoBackup:
+            // Without its copy the old file is not replaced; the operator must know.
+            return report(host, kMsgNoBackup);
+        }
         msg = kMsgCreated;
     }
 

@@ -116,6 +116,46 @@ TEST_F(FrmPasswordTest, NewPasswordIsStoredHashedAndTheStopPromptTakesItAtOnce)
     }
 }
 
+TEST_F(FrmPasswordTest, APasswordBeyondLatin1IsTheOneTheStopPromptTakes)
+{
+    // Typed characters count as they are: "???" is not "€€€", and "pruf" is not "prüf".
+    start(settingsText(usualLines()));
+    {
+        ModalScript script({fill("tpx", QString::fromUtf8("€€€"), QString::fromUtf8("€€€"))});
+        openSetupPassword();
+        EXPECT_TRUE(script.messages().isEmpty());
+    }
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+    struct Typed {
+        QString text;
+        bool stops;
+    };
+    for (const Typed& t : {Typed{"???", false}, Typed{"tpx", false}, Typed{QString::fromUtf8("€€€"), true}}) {
+        bool stopEnabled = false;
+        ModalScript prompt({[&](QWidget* m) {
+            auto* p = as<monitor::FrmAbort>(m);
+            p->TextPassword->setText(t.text);
+            stopEnabled = p->Cmdstop->isEnabled();
+            if (stopEnabled)
+                p->Cmdstop->click();
+            else
+                p->Cmdcontinue->click();
+        }});
+        window->MenueStartStop_Click();
+        EXPECT_EQ(stopEnabled, t.stops) << t.text.toStdString();
+        EXPECT_EQ(window->LoggingActive(), !t.stops) << t.text.toStdString();
+    }
+
+    // The old password box of the dialog checks the same bytes.
+    bool okEnabled = true;
+    {
+        ModalScript script({fill("???", "x", "x", &okEnabled)});
+        openSetupPassword();
+    }
+    EXPECT_FALSE(okEnabled);
+}
+
 TEST_F(FrmPasswordTest, DifferentNewPasswordsAreRefusedAndTheDialogStaysWithItsTexts)
 {
     start(settingsText(usualLines()));

@@ -15,11 +15,13 @@
 #include "monitor/chart_channels.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/settings_fixtures.h"
+#include "support/modal_watcher_gui.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <sys/stat.h>
@@ -279,6 +281,38 @@ TEST_F(SetupExchangeTest, AWriteThatDoesNotReachTheFileIsToldAndTheExchangeGoesO
         EXPECT_EQ(script.messages().count(kNotSaved), 1);
         // The reload still ran: a missing file is built anew with the defaults.
         EXPECT_TRUE(testsupport::readFile(settingsPath()).starts_with("[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\n"));
+        window.reset();
+    }
+}
+
+TEST_F(SetupExchangeTest, AnExitRequestedWhileTheNotSavedBoxIsOpenEndsTheExchange)
+{
+    // The settings file vanished: the box tells so; an exit answered there
+    // keeps the reload from building a new file and the chart from being rebuilt.
+    for (const bool installation : {true, false}) {
+        SCOPED_TRACE(installation ? "installation" : "serial port");
+        start(settingsText(usualLines()));
+        addChartPoints();
+        const int points = chart()->dataCount();
+        std::filesystem::remove(settingsPath());
+        QStringList boxes;
+        testsupport::ModalWatcher watcher([&](QWidget* m) {
+            if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                boxes << box->text();
+                window->ExitProgram();
+                box->accept();
+            } else if (auto* d = qobject_cast<FrmInstall*>(m)) {
+                d->TxtInstall->setText("Aux");
+                d->CmdOk->click();
+            } else if (auto* d = qobject_cast<FrmCommPort*>(m)) {
+                d->CmdOk->click();
+            }
+        });
+        (installation ? c().MenueSetupInstallation : c().MenueSetupSerial)->trigger();
+        EXPECT_EQ(boxes, QStringList{"settings could not be saved !"});
+        EXPECT_TRUE(window->programEnded());
+        EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+        EXPECT_EQ(chart()->dataCount(), points);
         window.reset();
     }
 }

@@ -68,7 +68,7 @@ LoggerFolder::LoggerFolder()
             fs::copy_file(entry.path(), path() / entry.path().filename());
     }
     fs::create_directory(logDir());
-    testsupport::writeFile(path() / "Ravo-derevu1.ini", settingsText(logDir()));
+    testsupport::writeFile(settingsFile(), settingsText(logDir()));
     // The default offscreen screen (800 x 800) is below the logger's minimum.
     testsupport::writeFile(path() / "screen.json",
                            R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]})");
@@ -94,16 +94,17 @@ std::vector<LogLine> LoggerFolder::dataLog() const
     return all;
 }
 
-std::unique_ptr<ChildProcess> LoggerFolder::startLogger() const
+std::unique_ptr<ChildProcess> LoggerFolder::startLogger(const fs::path& outputFolder) const
 {
     const fs::path program = path() / fs::path(RAVO_LOGGER_PATH).filename();
+    const fs::path output = outputFolder.empty() ? path() : outputFolder;
     return std::make_unique<ChildProcess>(ChildOptions{
         .args = {program.string()},
         .workDir = path(),
         .extraEnv = {"QT_QPA_PLATFORM=offscreen:configfile=" + (path() / "screen.json").string(),
                      "XDG_RUNTIME_DIR=" + path().string()},
-        .stdoutFile = path() / "logger.out",
-        .stderrFile = path() / "logger.err",
+        .stdoutFile = output / "logger.out",
+        .stderrFile = output / "logger.err",
     });
 }
 

@@ -37,6 +37,7 @@ public:
     const std::filesystem::path& path() const { return folder_.path(); }
     std::filesystem::path logDir() const { return path() / "log"; }
     std::filesystem::path eventFile() const { return logDir() / "events_Ravo.txt"; }
+    std::filesystem::path settingsFile() const { return path() / "Ravo-derevu1.ini"; }
 
     // The data-log files of the run (one per day), oldest first.
     std::vector<std::filesystem::path> dataLogFiles() const;
@@ -44,8 +45,8 @@ public:
     std::vector<LogLine> dataLog() const;
 
     // Starts the copy in this folder (also its working directory), offscreen;
-    // its output goes to logger.out and logger.err here.
-    std::unique_ptr<ChildProcess> startLogger() const;
+    // its output goes to logger.out and logger.err in outputFolder (default: here).
+    std::unique_ptr<ChildProcess> startLogger(const std::filesystem::path& outputFolder = {}) const;
 
     // Waits until the data-log file holds the start line of a measurement.
     bool waitForStartLine() const;

@@ -1,5 +1,6 @@
 #include "link/data_line_writer.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,9 @@ public:
             state_.DataLogError = true;
         journal_.push_back("failure " + message);
     }
+    bool programEnded() const override { return ended; }
     bool infoFails = false;
+    bool ended = false;  // the program was asked to end
 
 private:
     std::vector<std::string>& journal_;
@@ -161,6 +164,19 @@ TEST_F(DataLineWriterTest, FailedStartLineThatKeepsTheFlagWritesNoDataLine)
                                                "evt Measure Started at Main_Engine !"};
     EXPECT_EQ(journal, expected);
     EXPECT_TRUE(guard.shown.empty());
+}
+
+// After an exit request (answered in a failure box) the telegrams still decoded
+// from the chunk already read are not logged, nor do they change the day.
+TEST_F(DataLineWriterTest, NothingIsLoggedAfterAnExitRequest)
+{
+    info.ended = true;
+    writer.writeDataLine(kSensor, 1);
+    clock.set({2023, 6, 20, 0, 0, 5});
+    writer.writeDataLine(kSensor, 1);
+    EXPECT_EQ(state.DateStamp, "20230619");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(std::filesystem::exists(state.DataLogPath));
 }
 
 TEST_F(DataLineWriterTest, ClockSetBackHoldsDataLinesUntilItHasCaughtUp)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 using testsupport::readFile;
 using testsupport::TempFolder;
@@ -67,14 +68,17 @@ TEST(PosixLineFileWriter, NulInTheNameFailsWithoutWritingAShorterName)
 
 TEST(PosixLineFileWriter, ReadOnlyFileFails)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files; the other failures are tested";
     TempFolder dir;
     const auto path = dir / "ro.nrd";
     testsupport::writeFile(path, "#kept\r\n");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    evalink::PosixLineFileWriter w;
-    EXPECT_FALSE(w.appendLine(path.string(), "#line\r\n"));
+    const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+        evalink::PosixLineFileWriter w;
+        return w.appendLine(path.string(), "#line\r\n") ? "appended" : "";
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.failure;
+    EXPECT_EQ(run.failure, "");
     EXPECT_EQ(readFile(path), "#kept\r\n");
 }
 

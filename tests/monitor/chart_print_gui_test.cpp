@@ -113,7 +113,7 @@ TEST_F(PrintTest, TheHeaderLinesArePrintedOnceAboveTheChart)
     EXPECT_TRUE(chart.printerCommentLines().isEmpty());
     EXPECT_TRUE(chart.PrintOption());
     EXPECT_EQ(chart.PrintSetting(), 1);
-    EXPECT_EQ(chart.PrinterCommentLinesFont().family(), "arial");
+    EXPECT_EQ(chart.PrinterCommentLinesFont().family(), "Liberation Sans");  // Arial's metrics
     EXPECT_EQ(chart.PrinterCommentLinesFont().pointSize(), 12);
     EXPECT_FALSE(chart.PrinterCommentLinesFont().bold());
     EXPECT_EQ(chart.printerMarginLeft(), 0.5);

@@ -6,26 +6,45 @@
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
+#include "instruments/axis_ticks.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
+#include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
+#include "link/serial_port.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "../link/telegrams.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using testsupport::ModalWatcher;
 using testsupport::TempFolder;
@@ -50,6 +69,9 @@ protected:
     void SetUp() override
     {
         pty.linkAs(folder.path(), 1);
+        // The pictures the build puts beside the program, as the review pictures show them.
+        for (const char* picture : {"logo.png", "warning.png", "sensor_head.png"})
+            std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / picture, folder / picture);
         writeFile(folder / "Ravo-derevu1.ini",
                   "[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\nBAUDRATE=9600\r\nINSTALLATION=Main_Engine\r\n"
                   "REFRESH=1\r\nPASSWORD=tpx\r\nAUTOSTART=1\r\nSWAPDATE=0\r\n");
@@ -64,6 +86,27 @@ protected:
 
     monitor::FrmMainControls& c() { return window->controls(); }
     std::string eventFile() const { return readFile(folder / "events_Ravo.txt"); }
+    std::string dataLog() const { return readFile(folder / "20240203Vu_Main_Engine.nrd"); }
+    // Every status word 0 and one tick: every lamp dark, every relay fallen.
+    void clearStatus()
+    {
+        for (int s = 1; s <= 16; ++s)
+            data.sensors.word(s, common::StatusWord) = 0;
+        window->DisplayLiveData();
+        if (window->alarmWindow())
+            window->alarmWindow()->dropWithoutConfirmation();
+    }
+    // Stops the measurement with the stop password.
+    void stop()
+    {
+        watcher.setAnswer([](QWidget* modal) {
+            auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+            prompt->TextPassword->setText("tpx");
+            prompt->Cmdstop->click();
+        });
+        window->MenueStartStop_Click();
+        ASSERT_FALSE(window->LoggingActive());
+    }
 
     TempFolder folder;
     testsupport::PtyPair pty;
@@ -178,6 +221,459 @@ TEST_F(FrmMainLiveTest, PreAlarmClosedByTheCloseBoxConfirmsThePreAlarm)
     EXPECT_EQ(played, QStringList{"625ppalm.wav"});
     alert->close();
     EXPECT_TRUE(eventFile().ends_with(" Pre-Alarm confirmed by user!\r\n"));
+}
+
+// An alarm and the stop prompt at the same time, in either order: the two
+// windows do not cover each other, and "confirm" takes the operator's click
+// (through the window system, where a modal window blocks) while the prompt
+// stays open.
+TEST_F(FrmMainLiveTest, AlarmWhileTheStopPromptIsOpenCanBeConfirmed)
+{
+    window->show();
+    for (const bool alarmFirst : {false, true}) {
+        SCOPED_TRACE(alarmFirst ? "alarm first" : "prompt first");
+        const auto raiseAlarm = [&] {
+            data.sensors.word(1, common::StatusWord) = 0x0080;
+            window->DisplayLiveData();
+        };
+        if (alarmFirst)
+            raiseAlarm();
+        bool apart = false;
+        bool confirmed = false;
+        bool promptStillOpen = false;
+        watcher.setAnswer([&](QWidget* modal) {
+            auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_FALSE(prompt->Cmdstop->isEnabled());
+            EXPECT_EQ(prompt->windowTitle(), "stop data logging");
+            if (!alarmFirst)
+                raiseAlarm();
+            monitor::FrmAlert* alert = window->alarmWindow();
+            ASSERT_NE(alert, nullptr);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
+            apart = !alert->frameGeometry().intersects(prompt->frameGeometry());
+            const QPoint at = alert->CmdAck->mapTo(alert, alert->CmdAck->rect().center());
+            QTest::mouseClick(alert->windowHandle(), Qt::LeftButton, {}, at);
+            confirmed = testsupport::waitUntil([&] { return window->alarmWindow() == nullptr; }, 2000);
+            promptStillOpen = prompt->isVisible();
+            prompt->Cmdcontinue->click();
+        });
+        window->MenueStartStop_Click();
+        EXPECT_TRUE(apart);
+        EXPECT_TRUE(confirmed);
+        EXPECT_TRUE(promptStillOpen);
+        EXPECT_TRUE(window->LoggingActive());
+        EXPECT_TRUE(eventFile().ends_with(" Mainalarm confirmed by user!\r\n"));
+        data.sensors.word(1, common::StatusWord) = 0;
+        window->DisplayLiveData();  // the relay falls before the next round
+    }
+}
+
+// A fixed border with a maximize button: the normal window keeps its design
+// size whatever it is dragged to, maximizing fills the screen, and restoring
+// brings back the design size and layout.
+TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
+{
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QSize design = window->size();
+    const QRect frame1 = c().Frame1->geometry();
+    const QRect frame2 = c().Frame2->geometry();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(1272, 697));  // 19080 x 10455 twips below the menu bar
+    for (const QSize tried : {QSize(900, 600), QSize(1500, 900), design + QSize(1, 0)}) {
+        SCOPED_TRACE(tried.width());
+        window->resize(tried);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+        EXPECT_EQ(c().Frame1->geometry(), frame1);
+        EXPECT_EQ(c().Frame2->geometry(), frame2);
+    }
+
+    window->showMaximized();
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
+    EXPECT_GT(c().Frame1->width(), frame1.width());
+    EXPECT_GT(c().Frame2->y(), frame2.y());
+    EXPECT_TRUE(c().Lbl_slogan->isVisible());  // the wide screen shows logo and slogan
+
+    window->showNormal();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+    EXPECT_EQ(c().Frame1->geometry(), frame1);
+    EXPECT_EQ(c().Frame2->geometry(), frame2);
+    EXPECT_FALSE(c().Lbl_slogan->isVisible());
+}
+
+QColor centreColour(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A status bit lights exactly its own lamp, in the lamp's colour and shape:
+// a row per lamp row and sensor, and one per relay. Sensor status lamps are
+// square (lit into their corners), relay lamps round.
+TEST_F(FrmMainLiveTest, EachStatusBitLightsItsOwnLamp)
+{
+    const QColor green(0, 255, 0), magenta(255, 0, 255), orange(255, 128, 0), red(255, 0, 0);
+    struct Row {
+        std::string what;
+        int sensor;  // whose StatusWord
+        std::uint16_t bit;
+        std::function<instruments::LampBase*()> lamp;  // nothing: no lamp at all
+        QColor on;
+        bool round;
+    };
+    std::vector<Row> rows = {
+        {"ready relay", 1, 0x0020, [&] { return c().LED_RDY; }, green, true},
+        {"alarm relay 2", 1, 0x0040, [&] { return c().LED_Prealarm; }, red, true},
+        {"alarm relay 1", 1, 0x0080, [&] { return c().LED_Alarm; }, red, true},
+        {"relay bit of sensor 5", 5, 0x0080, nullptr, {}, false},
+    };
+    for (int s = 1; s <= 16; ++s) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        const std::string n = " of sensor " + std::to_string(s);
+        rows.push_back({"ready" + n, s, 0x0001, [&, i] { return c().sled_rdy[i]; }, green, false});
+        rows.push_back({"alarm inhibit" + n, s, 0x0002, [&, i] { return c().sled_alminh[i]; }, magenta, false});
+        rows.push_back({"oil-mist pre-alarm" + n, s, 0x0200, [&, i] { return c().oled_palm[i]; }, orange, false});
+        rows.push_back({"oil-mist main alarm" + n, s, 0x0100, [&, i] { return c().oled_malm[i]; }, red, false});
+        rows.push_back({"temperature pre-alarm" + n, s, 0x0800, [&, i] { return c().tled_palm[i]; }, orange, false});
+        rows.push_back({"temperature main alarm" + n, s, 0x0400, [&, i] { return c().tled_malm[i]; }, red, false});
+    }
+    std::vector<instruments::LampBase*> all = {c().LED_RDY, c().LED_Prealarm, c().LED_Alarm};
+    for (int i = 0; i < 16; ++i)
+        for (auto* l : {static_cast<instruments::LampBase*>(c().sled_rdy[i]), static_cast<instruments::LampBase*>(c().sled_alminh[i]),
+                        static_cast<instruments::LampBase*>(c().oled_palm[i]), static_cast<instruments::LampBase*>(c().oled_malm[i]),
+                        static_cast<instruments::LampBase*>(c().tled_palm[i]), static_cast<instruments::LampBase*>(c().tled_malm[i])})
+            all.push_back(l);
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearStatus();
+        data.sensors.word(r.sensor, common::StatusWord) = static_cast<std::int16_t>(r.bit);
+        window->DisplayLiveData();
+        instruments::LampBase* lit = r.lamp ? r.lamp() : nullptr;
+        for (auto* l : all)
+            EXPECT_EQ(l->Active(), l == lit) << "another lamp is lit";
+        if (!lit)
+            continue;
+        EXPECT_EQ(centreColour(lit), r.on);
+        const QImage image = lit->grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2) == r.on, !r.round) << "corner of the lamp";
+    }
+    clearStatus();
+}
+
+// Each alarm kind: its label, its sound, the blink (750 ms, red window round a
+// light grey frame, then dark), and the confirmation line with its own text
+// in both files and the event box, by "confirm" or by the close box.
+TEST_F(FrmMainLiveTest, AlarmWindowByKind)
+{
+    struct Row {
+        std::string what;
+        std::uint16_t relays;
+        bool mainLabel;
+        bool preLabel;
+        QString sound;
+        std::string fileText;
+        QString boxText;
+        bool closeBox;
+    };
+    const Row rows[] = {
+        {"main alarm", 0x0080, true, false, "688dv4.wav", "Mainalarm confirmed by user!", "Mainalarm confirmed by user", false},
+        {"pre-alarm", 0x0040, false, true, "625ppalm.wav", "Pre-Alarm confirmed by user!", "Pre-Alarm confirmed by user", false},
+        {"both", 0x00C0, true, true, "688dv4.wav", "Mainalarm confirmed by user!", "Mainalarm confirmed by user", false},
+        {"pre-alarm, close box", 0x0040, false, true, "625ppalm.wav", "Pre-Alarm confirmed by user!", "Pre-Alarm confirmed by user", true},
+    };
+    const QColor red(255, 0, 0), black(0, 0, 0), lightGrey(0xE0, 0xE0, 0xE0);
+    const auto textColour = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearStatus();
+        played.clear();
+        beeps = 0;
+        data.sensors.word(1, common::StatusWord) = static_cast<std::int16_t>(r.relays);
+        window->DisplayLiveData();
+        monitor::FrmAlert* alert = window->alarmWindow();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->windowTitle(), "Alarm info");
+        EXPECT_EQ(alert->Lbl_relay->isVisibleTo(alert), r.mainLabel);
+        EXPECT_EQ(alert->Lbl_relay2->isVisibleTo(alert), r.preLabel);
+        EXPECT_EQ(alert->Lbl_relay->text(), "Main Alarm Relay triggered!");
+        EXPECT_EQ(alert->Lbl_relay2->text(), "Pre- Alarm Relay triggered!");
+        EXPECT_TRUE(alert->timer_alert.isActive());
+        EXPECT_EQ(alert->timer_alert.interval(), 750);
+        QGroupBox* frame1 = nullptr;
+        for (auto* g : alert->findChildren<QGroupBox*>())
+            if (g->title() == "Alarm")
+                frame1 = g;
+        ASSERT_NE(frame1, nullptr);
+        const QPoint inFrame1(frame1->x() + 4, frame1->y() + frame1->height() - 5);
+        QColor frameColour;
+        const auto look = [&](const QColor& window, const QColor& text, bool pictures) {
+            const QImage image = alert->grab().toImage();
+            EXPECT_EQ(image.pixelColor(2, 2), window);
+            // The frame keeps its light grey (shaded by the style) in every phase.
+            const QColor frame = image.pixelColor(inFrame1);
+            EXPECT_TRUE(frame.red() == frame.green() && frame.green() == frame.blue() && frame.red() > 0xC0) << frame.name().toStdString();
+            if (frameColour.isValid()) {
+                EXPECT_EQ(frame, frameColour);
+            }
+            frameColour = frame;
+            EXPECT_EQ(textColour(alert->Lbl_relay), text);
+            EXPECT_EQ(textColour(alert->Lbl_relay2), text);
+            EXPECT_EQ(textColour(alert->Lbl_attention), text);
+            EXPECT_EQ(alert->Image1->isVisibleTo(alert), pictures);
+            EXPECT_EQ(alert->Image2->isVisibleTo(alert), pictures);
+        };
+        look(lightGrey, black, true);  // design look until the first tick
+        alert->timer_alert_Timer();
+        look(red, red, true);
+        // The warning pictures stand at the two ends of the top row, the relay
+        // texts in the middle of the window.
+        const QRect top = alert->Lbl_attention->geometry();
+        EXPECT_LT(alert->Image1->geometry().right(), top.left());
+        EXPECT_GT(alert->Image2->geometry().left(), top.right());
+        EXPECT_LE(alert->Image2->geometry().right(), alert->Image2->parentWidget()->width());
+        for (QLabel* l : {alert->Lbl_relay, alert->Lbl_relay2}) {
+            if (!l->isVisibleTo(alert))
+                continue;
+            const QImage text = l->grab().toImage();
+            int left = text.width(), right = -1;
+            for (int y = 0; y < text.height(); ++y)
+                for (int x = 0; x < text.width(); ++x)
+                    if (text.pixelColor(x, y).green() < 128) {  // red text on white
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_NEAR((left + right) / 2.0, text.width() / 2.0, 3.0) << l->text().toStdString();
+        }
+        EXPECT_EQ(played, QStringList{r.sound});
+        EXPECT_EQ(beeps, 1);
+        alert->timer_alert_Timer();
+        look(lightGrey, black, false);
+        EXPECT_EQ(played.size(), 1);
+        EXPECT_EQ(beeps, 1);
+
+        if (r.closeBox)
+            alert->close();
+        else
+            alert->CmdAck->click();
+        EXPECT_EQ(window->alarmWindow(), nullptr);
+        const std::string line = "#02-03-2024 14:05:09 " + r.fileText + "\r\n";
+        EXPECT_TRUE(dataLog().ends_with(line)) << dataLog();
+        EXPECT_TRUE(eventFile().ends_with(line));
+        EXPECT_TRUE(c().Txt_event->toPlainText().endsWith("14:05:09 " + r.boxText + "\n"));
+    }
+}
+
+// During a measurement File (with Load and Exit) and Setup cannot be chosen;
+// after the stop they can again.
+TEST_F(FrmMainLiveTest, FileAndSetupMenusOnlyBetweenMeasurements)
+{
+    const std::vector<std::pair<std::string, QAction*>> menus = {
+        {"File", c().MenueFileAction}, {"Setup", c().MenueSetupAction}, {"Load", c().MenueFileLoad}};
+    for (const auto& [name, menu] : menus)
+        EXPECT_FALSE(menu->isEnabled()) << name;
+    EXPECT_EQ(c().MenueStartStop->text(), "Stop");
+    stop();
+    for (const auto& [name, menu] : menus)
+        EXPECT_TRUE(menu->isEnabled()) << name;
+    EXPECT_EQ(c().MenueStartStop->text(), "Start");
+    window->MenueStartStop_Click();
+    for (const auto& [name, menu] : menus)
+        EXPECT_FALSE(menu->isEnabled()) << name;
+}
+
+// The window side of decoding, from telegrams on the line: a parameter record
+// shows the "Evaluator" menu and greys the sensors beyond its count (a row per
+// sensor); the peak acceleration word re-captions value 1.
+TEST_F(FrmMainLiveTest, DecodedRecordsShowOnTheWindow)
+{
+    EXPECT_FALSE(c().MenueEvaAction->isVisible());
+    pty.write(linktest::parameterTelegram("03", {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().MenueEvaAction->isVisible(); }));
+    for (int s = 1; s <= 16; ++s) {
+        SCOPED_TRACE(s);
+        const auto i = static_cast<std::size_t>(s - 1);
+        const bool grey = s > 3;
+        const instruments::iLinearGaugeX* gauge = c().iLinearGaugeX1[i];
+        EXPECT_EQ(gauge->SectionColor1(), grey ? 0xFFFFFFu : 0xC0C0C0u);
+        EXPECT_EQ(gauge->TickLabelColor(), grey ? 0xC0C0C0u : 0u);
+        EXPECT_EQ(gauge->TickMajorColor(), grey ? 0xC0C0C0u : 0u);
+        EXPECT_EQ(c().TextGauge[i]->isEnabled(), !grey);
+        EXPECT_EQ(c().Label3[i]->isEnabled(), !grey);
+        EXPECT_EQ(c().CheckShow[s]->isChecked(), !grey);
+        EXPECT_EQ(c().CheckShow[s]->isEnabled(), !grey);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(c().iStripChartX1->channelVisible(monitor::loggingChannel(s, k)), !grey && k != 3) << k;
+    }
+
+    struct Row {
+        int words;
+        QString caption;
+    };
+    const std::vector<std::uint16_t> words = {20, 40, 2000, 60, 5, 950, 1, 0, 0, 600, 0, 37};
+    for (const Row& r : {Row{12, "Peak accel. 1/10 g"}, Row{11, "Opacity"}, Row{12, "Peak accel. 1/10 g"}}) {
+        SCOPED_TRACE(r.words);
+        const std::string telegram = linktest::sensorTelegram(0x01, std::vector<std::uint16_t>(words.begin(), words.begin() + r.words));
+        pty.write(telegram);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().ends_with(telegram); }));
+        EXPECT_EQ(c().CheckChartDisplay[1]->text(), r.caption);
+        EXPECT_EQ(c().OptionDisplayGauge[1]->text(), r.caption);
+    }
+}
+
+// Start opens the port with the framing started afresh: half a telegram from
+// before the stop is never glued to what comes after the next start.
+TEST_F(FrmMainLiveTest, StartDropsATelegramLeftOpenByTheLastMeasurement)
+{
+    pty.write(":03000100020003");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "no error"; }));
+    stop();
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+    const std::string whole = ":0200010002000300040005000600\r\n";
+    pty.write("0004000500060007000800090A000B000C\r\n" + whole);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().find(whole) != std::string::npos; }));
+    int dataLines = 0;
+    for (const auto& line : QString::fromStdString(dataLog()).split("\r\n"))
+        dataLines += line.mid(21).startsWith(':');
+    EXPECT_EQ(dataLines, 1);
+}
+
+// The port's line events show in the COM error box until the next notification.
+TEST_F(FrmMainLiveTest, LineEventsShowInTheComErrorBox)
+{
+    struct Row {
+        int code;
+        QString text;
+    };
+    const Row rows[] = {{1001, "Break received"}, {3, "no error"},          {1004, "Frame Error"},
+                        {1006, "Overflow Error"}, {1009, "Parity Error"},    {1005, "Unknown Event"},
+                        {1008, "Receive Buffer overflow"}};
+    for (const Row& r : rows) {
+        emit window->serialPort().commEvent(r.code, {});
+        EXPECT_EQ(c().Txt_ComError->text(), r.text) << r.code;
+        EXPECT_FALSE(c().Txt_ComError->isEnabled());
+    }
+    pty.write(":8012\r\n");  // characters: back to "no error"
+    EXPECT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "no error"; }));
+}
+
+// A device that vanishes while open (a USB adapter pulled) is shown, and the
+// program neither ends nor spins.
+TEST_F(FrmMainLiveTest, VanishedDeviceShowsInTheComErrorBox)
+{
+    pty.closeMaster();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return c().Txt_ComError->text() == "DCB-Error"; }));
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_FALSE(window->serialPort().isReceiving());
+}
+
+// Captions that do not fit the control they are on, at its present size:
+// "kind 'text' needs n px, has m". Left-aligned labels must not reach into a
+// lamp beside them either.
+std::vector<std::string> cutCaptions(QWidget* window)
+{
+    std::vector<std::string> cut;
+    const auto note = [&](QWidget* w, const QString& text, int needs, int has) {
+        if (needs > has)
+            cut.push_back(std::string(w->metaObject()->className()) + " '" + text.toStdString() + "' needs " +
+                          std::to_string(needs) + " px, has " + std::to_string(has));
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto* box = qobject_cast<QGroupBox*>(w); box && !box->title().isEmpty()) {
+            note(w, box->title(), fm.horizontalAdvance(box->title()) + 8, box->width());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            note(w, button->text(), fm.horizontalAdvance(button->text()) + 8, button->width());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            // The text starts right of the indicator, where the style puts it.
+            QStyleOptionButton option;
+            option.initFrom(w);
+            option.text = static_cast<QAbstractButton*>(w)->text();
+            const QRect text = w->style()->subElementRect(
+                qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, w);
+            note(w, option.text, text.left() + fm.horizontalAdvance(option.text) + 1, w->width());
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+                note(w, label->text(), need.height(), room.height());
+                continue;
+            }
+            note(w, label->text(), fm.horizontalAdvance(label->text()), room.width());
+            note(w, label->text() + " (height)", fm.height(), room.height());
+            if (!(label->alignment() & Qt::AlignLeft) || !label->parentWidget())
+                continue;
+            const QRect text(label->geometry().topLeft(), QSize(fm.horizontalAdvance(label->text()), label->height()));
+            for (auto* lamp : label->parentWidget()->findChildren<instruments::LampBase*>(Qt::FindDirectChildrenOnly))
+                if (lamp->isVisibleTo(window) && text.adjusted(0, 0, 2, 0).intersects(lamp->geometry()))
+                    cut.push_back("label '" + label->text().toStdString() + "' touches a lamp");
+        }
+    }
+    return cut;
+}
+
+// Every scale label of the gauges fits beside the track, the widest of the
+// deviation scale included.
+std::vector<std::string> cutGaugeLabels(const monitor::FrmMainControls& c)
+{
+    std::vector<std::string> cut;
+    for (const instruments::iLinearGaugeX* gauge : c.iLinearGaugeX1) {
+        const QFontMetricsF fm(gauge->labelFont());
+        const double room = gauge->trackRect().left() - 2 - 6 - 2;  // gaps and the major tick
+        for (double v : instruments::EvenTicks(gauge->PositionMin(), gauge->PositionMax(), gauge->TickMajorCount())) {
+            const QString label = QString::fromStdString(instruments::ScaleLabel(v, '.'));
+            if (fm.horizontalAdvance(label) > room)
+                cut.push_back("gauge label " + label.toStdString());
+        }
+    }
+    return cut;
+}
+
+// The windows in the design face at their design size, each state with its
+// longest captions, checked to fit and saved as review pictures.
+TEST_F(FrmMainLiveTest, EveryCaptionFitsAtTheDesignSize)
+{
+    EXPECT_EQ(QFontInfo(window->font()).family(), "Liberation Sans");
+    // Peak acceleration re-captions value 1; the deviation scale has the widest labels.
+    const std::string peak = linktest::sensorTelegram(0x00, {20, 40, 2000, 60, 5, 950, 1, 0, 0, 600, 0, 37});
+    pty.write(peak);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().CheckChartDisplay[1]->text() == "Peak accel. 1/10 g"; }));
+    c().OptionDisplayGauge[8]->setChecked(true);
+    window->DisplayLiveData();
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QString dir = QStringLiteral(TEST_BUILD_DIR) + "/";
+
+    EXPECT_EQ(cutCaptions(window.get()), std::vector<std::string>{});
+    EXPECT_EQ(cutGaugeLabels(c()), std::vector<std::string>{});
+    EXPECT_TRUE(window->grab().save(dir + "review_frm_main.png"));
+
+    window->showMaximized();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().Lbl_slogan->isVisible(); }));
+    EXPECT_EQ(cutCaptions(window.get()), std::vector<std::string>{});
+    EXPECT_TRUE(window->grab().save(dir + "review_frm_main_maximized.png"));
+    window->showNormal();
+
+    data.sensors.word(1, common::StatusWord) = 0x00C0;  // both alarms: both labels shown
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    alert->timer_alert_Timer();
+    EXPECT_EQ(cutCaptions(alert), std::vector<std::string>{});
+    EXPECT_TRUE(alert->grab().save(dir + "review_frm_alert.png"));
+
+    watcher.setAnswer([&](QWidget* modal) {
+        auto* prompt = qobject_cast<monitor::FrmAbort*>(modal);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(cutCaptions(prompt), std::vector<std::string>{});
+        EXPECT_TRUE(prompt->grab().save(dir + "review_frm_abort.png"));
+        prompt->Cmdcontinue->click();
+    });
+    window->MenueStartStop_Click();
 }
 
 TEST_F(FrmMainLiveTest, MainWindowWithLiveValuesForReview)

@@ -31,7 +31,12 @@ public:
         const std::string line = text.substr(begin == std::string::npos ? 0 : begin + 2);
         journal_.push_back("box " + line.substr(20, line.size() - 22));
     }
-    void showMessage(const std::string& text) override { journal_.push_back("message " + text); }
+    void showMessage(const std::string& text) override
+    {
+        journal_.push_back("message " + text);
+        if (whileMessageOpen)
+            whileMessageOpen();
+    }
 
     void setStartStopCaption(const std::string& c) override { journal_.push_back("caption " + c); }
     void setFileSetupLoadEnabled(bool on) override { journal_.push_back(on ? "menus on" : "menus off"); }
@@ -55,7 +60,12 @@ public:
             whilePromptOpen();
         return promptStatus;
     }
-    void endProgram() override { journal_.push_back("end"); }
+    void endProgram() override
+    {
+        journal_.push_back("end");
+        ended = true;
+    }
+    bool programEnded() const override { return ended; }
 
     void showClockGuard(std::int32_t now, std::int32_t last) override
     {
@@ -63,10 +73,12 @@ public:
         guardLast = last;
     }
 
+    bool ended = false;  // the program was asked to end
     bool fileLoaded = false;
     bool portOpens = true;
     std::int16_t promptStatus = -1;
     std::function<void()> whilePromptOpen;  // events that run while the prompt is modal
+    std::function<void()> whileMessageOpen;  // events that run while a message box is open
     std::string shownText;
     int eventTextShown = 0;
     std::int32_t guardNow = 0;

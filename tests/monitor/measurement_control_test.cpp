@@ -1,6 +1,8 @@
 #include "monitor/measurement_control.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ Lines operator+(Lines a, const Lines& b)
 TEST_F(MeasurementTest, StartShowsTheBoxLineThenWritesBothStartLines)
 {
     control.MenueStartStop_Click();
-    const Lines expected = {"menus off", "caption Stop", "port open", "timer on", "chart x now",
+    const Lines expected = {"menus off", "caption Stop", "port open", "com error ", "timer on", "chart x now",
                             "chart zeros", "box Measure Started", "x span",
                             "file " + kDay + ": " + kStart, "file events_Ravo.txt: " + kStart};
     EXPECT_EQ(take(), expected);
@@ -92,6 +94,16 @@ TEST_F(MeasurementTest, PortThatCannotOpenIsShownAndTheStartGoesOn)
     EXPECT_EQ(j[3], "com error serial Port not available !");
     EXPECT_EQ(j.back(), "file events_Ravo.txt: " + kStart);
     EXPECT_TRUE(control.LoggingActive());
+
+    // Stopped and started again with the port there: the note goes.
+    control.MenueStartStop_Click();
+    host.portOpens = true;
+    control.MenueStartStop_Click();
+    const Lines again = take();
+    const auto opened = std::find(again.begin(), again.end(), "port open");
+    ASSERT_NE(opened, again.end());
+    ASSERT_NE(opened + 1, again.end());
+    EXPECT_EQ(*(opened + 1), "com error ");
 }
 
 TEST_F(MeasurementTest, PasswordStopWritesBothStopLinesThenTheBoxLine)
@@ -121,7 +133,7 @@ TEST_F(MeasurementTest, StartWithAMissingFolderEndsAtOnce)
     std::filesystem::remove(logDir());
     control.MenueStartStop_Click();
     const Lines expected =
-        Lines{"menus off", "caption Stop", "port open", "timer on", "chart x now", "chart zeros",
+        Lines{"menus off", "caption Stop", "port open", "com error ", "timer on", "chart x now", "chart zeros",
               "box Measure Started", "x span", "failed " + kDay + ": " + kStart} +
         kFailureStop + Lines{kMsg2, "failed events_Ravo.txt: " + kStart, kMsg3};
     EXPECT_EQ(take(), expected);
@@ -234,6 +246,91 @@ TEST_F(MeasurementTest, ExitIgnoresAFailedLine)
     std::filesystem::remove_all(logDir());
     control.ExitProgram();
     EXPECT_EQ(take(), (Lines{"port close", "failed " + kDay + ": Measure Stopped", "end"}));
+}
+
+// An exit requested while a box is open (a signal, the session ending) ends the
+// program there: the sequence that showed the box goes no further, and the
+// exit's own stop line is the last line of the data-log file.
+TEST_F(MeasurementTest, ExitRequestedWhileABoxIsOpenEndsTheSequenceThere)
+{
+    struct Case {
+        std::string what;
+        std::function<void()> run;
+        bool stopLineLast;  // a measurement ran at the exit
+    };
+    const auto exitNow = [this] { control.ExitProgram(); };
+    const Case cases[] = {
+        {"start line fails",
+         [&] {
+             std::filesystem::remove(logDir());
+             host.whileMessageOpen = exitNow;
+             control.MenueStartStop_Click();
+         },
+         false},
+        {"data line fails in the middle of a chunk",
+         [&] {
+             start();
+             files.failPaths.insert(logDir() + kDay);
+             host.whileMessageOpen = exitNow;
+             writer.writeDataLine(kTelegram, 1);
+             files.failPaths.clear();
+             writer.writeDataLine(kTelegram, 1);
+         },
+         false},
+        {"new day's file fails",
+         [&] {
+             clock.set({2023, 6, 19, 23, 59, 58});
+             start();
+             std::filesystem::remove_all(logDir());
+             host.whileMessageOpen = exitNow;
+             telegramAt({2023, 6, 20, 0, 0, 2});
+             std::filesystem::create_directory(logDir());
+             telegramAt({2023, 6, 20, 0, 0, 3});
+         },
+         false},
+        {"event line of a report fails",
+         [&] {
+             start();
+             std::filesystem::remove(logDir() + "events_Ravo.txt");
+             std::filesystem::create_directory(logDir() + "events_Ravo.txt");
+             host.whileMessageOpen = exitNow;
+             events.SetInfotext("Ready Relay ON !");
+             events.SetEvtInfotext("Ready Relay ON !");
+             events.SetEventtext(5, 0);
+             events.SetInfotext("Alarm Relay 1 ON !");
+         },
+         false},
+        {"stop prompt",
+         [&] {
+             start();
+             host.whilePromptOpen = exitNow;
+             host.promptStatus = -1;
+             control.MenueStartStop_Click();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(logDir());
+        std::filesystem::create_directory(logDir());
+        clock.set({2023, 6, 19, 10, 0, 0});
+        state = {};
+        host.ended = false;
+        host.whileMessageOpen = nullptr;
+        host.whilePromptOpen = nullptr;
+        if (control.LoggingActive())
+            control.stopAfterFailedWrite(evalink::LogFile::EventLog);
+        journal.clear();
+
+        c.run();
+        const Lines j = take();
+        ASSERT_FALSE(j.empty());
+        EXPECT_EQ(j.back(), "end") << ::testing::PrintToString(j);
+        if (c.stopLineLast) {
+            const std::string log = file(kDay);
+            EXPECT_TRUE(log.ends_with(" Measure Stopped\r\n")) << log;
+        }
+    }
 }
 
 TEST_F(MeasurementTest, MidnightDuringMeasurementContinuesInTheNewDayFile)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -398,6 +399,11 @@ public:
     {
         calls.push_back(label == AlarmLabel::Lbl_relay ? "alarm Lbl_relay" : "alarm Lbl_relay2");
     }
+    bool programEnded() const override
+    {
+        return !exitAfter.empty() && std::find(calls.begin(), calls.end(), exitAfter) != calls.end();
+    }
+    std::string exitAfter;  // the program is asked to end once this call was made
 };
 
 TEST(RunStatusTick, LampsThenReportsInOrderAndAFailingStepDoesNotStopTheTick)
@@ -426,6 +432,35 @@ TEST(RunStatusTick, LampsThenReportsInOrderAndAFailingStepDoesNotStopTheTick)
     };
     // The failed data-log line is the one missing; everything after it still ran.
     EXPECT_EQ(reports, expected);
+}
+
+// A report's failure box answered with an exit request: the tick goes no
+// further, whichever step the box came from.
+TEST(RunStatusTick, ExitRequestedDuringAReportEndsTheTickThere)
+{
+    StatusDetection detection;
+    const StatusTick tick = detection.evaluate(table({{1, 0x00C0}, {2, 0x0100}}));
+    struct Case {
+        std::string exitAfter;
+        std::string lastCall;
+        int alarmWindows;
+    };
+    const Case cases[] = {
+        {"info Alarm Relay 1 ON !", "info Alarm Relay 1 ON !", 0},
+        {"evt Alarm Relay 1 ON !", "evt Alarm Relay 1 ON !", 0},
+        {"event 7 0", "event 7 0", 1},
+        {"lamp 3 16 off", "lamp 8 16 off", 0},  // before the first report: no report at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitAfter);
+        RecordingActions actions;
+        actions.exitAfter = c.exitAfter;
+        runStatusTick(tick, actions);
+        EXPECT_EQ(actions.calls.back(), c.lastCall);
+        EXPECT_EQ(std::count_if(actions.calls.begin(), actions.calls.end(),
+                                [](const std::string& call) { return call.starts_with("alarm"); }),
+                  c.alarmWindows);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "settings/settings_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -62,11 +63,14 @@ TEST_F(FileIoTest, ReadTellsMissingFromUnreadable)
 
 TEST_F(FileIoTest, FileWithoutReadPermissionIsUnreadable)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission; the folder-in-its-place case covers this path";
     writeFile(file(), "H\r\n");
-    fs::permissions(file(), fs::perms::owner_write);
-    EXPECT_EQ(settings::readLines(file(), 30).status, ReadStatus::Unreadable);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::replace);
+    const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+        return settings::readLines(file(), 30).status == ReadStatus::Unreadable ? "" : "read without permission";
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.failure;
+    EXPECT_EQ(run.failure, "");
 }
 
 TEST_F(FileIoTest, FifoIsUnreadableAndDoesNotHang)
@@ -165,13 +169,37 @@ TEST_F(FileIoTest, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace)
 
 TEST_F(FileIoTest, ReadOnlyFolderWithWritableFileIsWrittenInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the blocked-temporary-name case covers this path";
     writeFile(file(), "old");
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(settings::replaceFile(file(), "new"));
-    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+        return settings::replaceFile(file(), "new") ? "" : "no rewrite in place";
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.failure;
+    EXPECT_EQ(run.failure, "");
     EXPECT_EQ(readFile(file()), "new");
+    EXPECT_EQ(entries(), 1);
+}
+
+// A site locks its settings with a read-only file in a writable folder: the
+// temporary file and its rename would get past the lock, so nothing is written.
+TEST_F(FileIoTest, ReadOnlyFileIsNotReplaced)
+{
+    writeFile(file(), "locked\r\n");
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+        testsupport::CaseFailures f;
+        f.expect(!settings::replaceable(file()), "taken for replaceable");
+        f.expect(settings::replaceable(dir / "new.ini"), "a new file taken for not replaceable");
+        f.expect(!settings::replaceFile(file(), "new\r\n"), "replaced");
+        return f.text();
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.failure;
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(readFile(file()), "locked\r\n");
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(FileIoTest, WriteToAFullDeviceFails)

@@ -9,6 +9,7 @@
 #include "settings/rd_wr_config.h"
 #include "settings/settings_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -115,6 +116,21 @@ TEST_F(IniTest, FileThatCannotBeReadIsNotWritten)
     EXPECT_FALSE(WriteIni(dir.path(), "IPAdr", "x"));
     EXPECT_EQ(ReadIni(dir.path(), "IPAdr"), "");
     EXPECT_FALSE(WriteIni(dir / "missing", "IPAdr", "x"));
+}
+
+TEST_F(IniTest, ReadOnlyFileIsNotWritten)
+{
+    const std::string locked = crlf({"[Ravo-Derevu1]", "IPAdr=10.0.0.1"});
+    writeFile(ini(), locked);
+    fs::permissions(ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+        return WriteIni(dir.path(), "IPAdr", "10.0.0.2") ? "written" : "";
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.failure;
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(readFile(ini()), locked);
 }
 
 // Started from its own folder, the program's two stores share one file.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "settings/password.h"
 #include "settings/settings_fixtures.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -456,6 +458,109 @@ TEST_F(LoadSettingsTest, RebuildThatCannotBeWrittenEndsLoadingSilently)
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(config.ComPort, 9);
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A read-only settings file is how a site locks its settings: a valid one
+// loads as any other; whatever loading would correct, append or rebuild, the
+// file stays as it is and loading ends there without a box, "Start" keeping
+// its state.
+TEST_F(LoadSettingsTest, ReadOnlyFileIsNeverRewritten)
+{
+    struct Case {
+        std::string what;
+        Lines lines;
+        int comPort;  // where loading ended
+        bool loadsAll;
+    };
+    Lines otherVersion = validLines();
+    otherVersion[0] = "[RAVO-LOGGER Version 3.15_2]";
+    const Case cases[] = {
+        {"nothing to correct", validLines({{"COM", "1"}}), 1, true},
+        {"port number corrected", validLines({{"COM", "17"}}), 1, false},
+        {"baud rate appended", validLines({{"BAUDRATE", "-"}}), 3, false},
+        {"refresh corrected", validLines({{"REFRESH", "5"}}), 3, false},
+        {"other version rebuilt", otherVersion, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (fs::exists(file()))
+            fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+        writeFile(file(), crlf(c.lines));
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                        fs::perm_options::replace);
+        presetMembers();
+        const auto run = testsupport::runUnprivileged(dir.path(), [&] {
+            load();
+            testsupport::CaseFailures f;
+            f.expect(host.boxes.empty(), "a box was shown");
+            f.expectEq(host.startEnabled, c.loadsAll ? 1 : -1, "\"Start\" was switched");
+            f.expectEq(config.ComPort, c.comPort, "loading ended elsewhere");
+            f.expectEq(config.AutoStart, c.loadsAll ? 1 : -5, "loading went on to AUTOSTART, or did not");
+            return f.text();
+        });
+        if (!run.ran)
+            GTEST_SKIP() << run.failure;
+        EXPECT_EQ(run.failure, "");
+        EXPECT_EQ(content(), crlf(c.lines));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// The old file is replaced only once its copy is safe; when the copy cannot be
+// made the operator is told, "Start" is disabled and the file stays.
+TEST(LoadSettingsBackup, BackupThatCannotBeMadeIsReportedAndTheFileLeftAlone)
+{
+    struct Case {
+        std::string what;
+        std::string tail;  // after the old file's lines
+        bool copyBlocked;  // a folder under the copy's name
+        bool folderReadOnly;
+    };
+    std::string manyLines;
+    for (int i = 0; i < 30; ++i)
+        manyLines += "X" + std::to_string(i) + "=1\r\n";
+    const Case cases[] = {
+        {"a folder in the copy's place", "", true, false},
+        // Its first 30 lines read, but the copy would need the whole file.
+        {"a file over 1 MiB", manyLines + std::string(settings::kMaxSettingsBytes, 'x'), false, false},
+        {"a folder that takes no new file", "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder dir;
+        const fs::path file = dir / "Ravo-derevu1.ini";
+        const std::string old = crlf({"[RAVO-LOGGER Version 3.15_2]", "COM=4", "LOGDIR=/data/"}) + c.tail;
+        writeFile(file, old);
+        if (c.copyBlocked)
+            fs::create_directory(dir / "Ravo-derevu1.ini.bak");
+        if (c.folderReadOnly)
+            fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+
+        const auto loadOnce = [&] {
+            settings::RdWrConfig cfg{dir.path()};
+            FakeSettingsHost host;
+            Config config;
+            std::string baud;
+            LoadSettings(config, baud, cfg, host);
+            testsupport::CaseFailures f;
+            f.expectEq(host.calls, Lines{"box", "start off"}, "not one box and \"Start\" off");
+            f.expect(!host.boxes.empty() && host.boxes[0].caption == kCaption &&
+                         host.boxes[0].text == boxText("settings file could not be backed up !"),
+                     "wrong box");
+            f.expectEq(config.ComPort, 0, "loading went on");
+            return f.text();
+        };
+        if (c.folderReadOnly) {
+            const auto run = testsupport::runUnprivileged(dir.path(), loadOnce);
+            if (!run.ran)
+                GTEST_SKIP() << run.failure;
+            EXPECT_EQ(run.failure, "");
+        } else {
+            EXPECT_EQ(loadOnce(), "");
+        }
+        EXPECT_EQ(readFile(file), old);
+        EXPECT_FALSE(fs::is_regular_file(dir / "Ravo-derevu1.ini.bak"));
+    }
 }
 
 TEST_F(LoadSettingsTest, SecondLoadAfterAFixEnablesStart)

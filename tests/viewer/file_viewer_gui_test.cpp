@@ -140,9 +140,12 @@ std::map<std::string, std::string> operatorView(monitor::FrmMain& w)
     widget("FrameComError", c.FrameComError);
     for (auto* l : {c.Label2, c.Label4, c.Label5, c.Label6, c.Label7, c.Label8})
         widget("legend " + l->text().toStdString(), l);
-    for (auto* lamp : {c.iLedRectangleX1, c.iLedRectangleX2, c.iLedRectangleX3, c.LED_RDY, c.LED_Prealarm,
-                       c.LED_Alarm})
-        widget("lamp " + std::to_string(reinterpret_cast<std::uintptr_t>(lamp) % 100000), lamp);
+    const std::pair<const char*, const QWidget*> lamps[] = {
+        {"iLedRectangleX1", c.iLedRectangleX1}, {"iLedRectangleX2", c.iLedRectangleX2},
+        {"iLedRectangleX3", c.iLedRectangleX3}, {"LED_RDY", c.LED_RDY},
+        {"LED_Prealarm", c.LED_Prealarm},       {"LED_Alarm", c.LED_Alarm}};
+    for (const auto& [name, lamp] : lamps)
+        widget(std::string("lamp ") + name, lamp);
     for (int k = 1; k <= 3; ++k) {
         v["OptionScaleX " + std::to_string(k)] =
             flag(c.OptionScaleX[k]->isChecked()) + flag(c.OptionScaleX[k]->isEnabled());

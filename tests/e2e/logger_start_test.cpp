@@ -1,0 +1,102 @@
+// The built logger's start: an exit requested while a start-up box is open
+// ends it there, and a second copy in the same program folder touches no file.
+
+#include "child_process.h"
+#include "logger_folder.h"
+
+#include "support/pty_pair.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::LoggerFolder;
+using e2e::waitFor;
+namespace fs = std::filesystem;
+
+void replaceInFile(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = testsupport::readFile(file);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    testsupport::writeFile(file, text);
+}
+
+// Every file below the folder with its size and modification time.
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const auto status = entry.symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type()));
+        if (fs::is_regular_file(status))
+            what += " " + std::to_string(entry.file_size()) + " " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        files[fs::relative(entry.path(), folder).string()] = what;
+    }
+    return files;
+}
+
+// REFRESH=5 makes loading correct the file and show its box; AUTOSTART=1 would
+// start a measurement right after it. SIGTERM while the box is open ends the
+// program there: no port opened for a measurement, no line in any file.
+TEST(LoggerStart, SigtermDuringTheStartUpBoxEndsTheProgramThere)
+{
+    LoggerFolder folder;
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    replaceInFile(folder.settingsFile(), "REFRESH=1", "REFRESH=5");
+    const auto logger = folder.startLogger();
+    // The corrected line is written just before the box opens; the signal is
+    // handled by the first event loop after it, which is the box's.
+    ASSERT_TRUE(waitFor([&] { return testsupport::readFile(folder.settingsFile()).find("REFRESH=2") != std::string::npos; },
+                        20s))
+        << testsupport::readFile(folder.path() / "logger.err");
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
+    EXPECT_TRUE(folder.dataLogFiles().empty());
+    EXPECT_FALSE(fs::exists(folder.eventFile()));
+}
+
+TEST(LoggerStart, SecondCopyInTheSameFolderTouchesNoFile)
+{
+    LoggerFolder folder;
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    const auto first = folder.startLogger();
+    ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+    testsupport::TempFolder output;
+    auto before = snapshot(folder.path());
+    before.erase("logger.err");
+    before.erase("logger.out");
+    const auto second = folder.startLogger(output.path());
+    ASSERT_TRUE(waitFor(
+        [&] { return testsupport::readFile(output / "logger.err").find("program already running !") != std::string::npos; },
+        20s))
+        << testsupport::readFile(output / "logger.err");
+    // Its box is open now; ending it ends the copy.
+    second->signal(SIGTERM);
+    ASSERT_EQ(second->waitExit(10s), 0);
+    auto after = snapshot(folder.path());
+    after.erase("logger.err");
+    after.erase("logger.out");
+    EXPECT_EQ(after, before);
+
+    first->signal(SIGTERM);
+    ASSERT_EQ(first->waitExit(10s), 0);
+    const auto lines = folder.dataLog();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.front().text, "Measure Started at Main_Engine !");
+    EXPECT_EQ(lines.back().text, "Measure Stopped");
+}
+
+}  // namespace
