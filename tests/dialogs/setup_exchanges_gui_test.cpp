@@ -15,6 +15,7 @@
 #include "monitor/chart_channels.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/settings_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
 
 #include <QAction>
@@ -328,7 +329,7 @@ TEST_F(SetupExchangeTest, AFailedRewriteIsToldAndLeavesTheFileWhole)
     }});
     {
         // No file of this process can grow now: the rewrite fails, for root too.
-        settingstest::FileSizeLimit limit(before.size() - 1);
+        testsupport::FileSizeLimit limit(before.size() - 1);
         c().MenueSetupSerial->trigger();
     }
     EXPECT_EQ(script.messages().value(0), kNotSaved);
