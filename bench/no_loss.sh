@@ -31,37 +31,13 @@ cleanup() {
   rm -rf "$folder"
 }
 trap cleanup EXIT
+source bench/logger_run.sh
 
 # A program folder of its own: the logger reads its settings and ports/ there.
-cp "$build/ravo-logger" "$build"/*.png "$build"/*.wav "$folder/"
-printf '%s\r\n' "[RAVO-LOGGER Version 3.16_1]" "COM=1" "BAUDRATE=57600" "INSTALLATION=Main_Engine" \
-  "REFRESH=1" "PASSWORD=tpx" "AUTOSTART=1" "SWAPDATE=0" "LOGDIR=$folder/" >"$folder/Ravo-derevu1.ini"
-echo '{"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]}' >"$folder/screen.json"
-
-# Waits (0.1 s steps, at most $1 tenths) until the command in the rest holds.
-await() {
-  local tenths="$1"
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-"$build/tests/e2e/line-relay" --link "$folder" >"$folder/relay.out" 2>"$folder/relay.err" &
-relay_pid=$!
-pids+=("$relay_pid")
-await 100 test -s "$folder/relay.out" || { echo "no_loss: the relay did not start" >&2; exit 1; }
-sender="$(head -n 1 "$folder/relay.out")"
-
-(cd "$folder" && exec env QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" XDG_RUNTIME_DIR="$folder" \
-  ./ravo-logger >"$folder/logger.out" 2>"$folder/logger.err") &
-logger_pid=$!
-pids+=("$logger_pid")
+make_program_folder "$build" "$folder"
+start_relay "$build" "$folder"
+start_logger "$folder"
 log="$folder/$(date +%Y%m%d)Vu_Main_Engine.nrd"
-started() { grep -qa "Measure Started at Main_Engine !" "$log" 2>/dev/null; }
-await 200 started || { echo "no_loss: the logger did not start a measurement" >&2; cat "$folder/logger.err" >&2; exit 1; }
 
 echo "no_loss: sending for ${seconds} s at 57600 baud"
 "$build/tools/evaluator-sim/evaluator-sim" --device "$sender" --baud 57600 --duration "$seconds" --alarms \
