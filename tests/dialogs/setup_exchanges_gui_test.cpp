@@ -9,13 +9,13 @@
 #include "dialogs/menu_commands.h"
 
 #include "dialogs/dialog_test_support.h"
-#include "dialogs/unprivileged_child.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "monitor/chart_channels.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/settings_fixtures.h"
 #include "support/modal_watcher_gui.h"
+#include "support/unprivileged.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -337,10 +337,10 @@ TEST_F(SetupExchangeTest, AFailedRewriteIsToldAndLeavesTheFileWhole)
 
 TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItWas)
 {
-    if (dialogtest::inNobodyChild()) {
+    if (testsupport::inUnprivilegedCopy()) {
         // The unprivileged half: the program folder and its settings file are read-only.
         EXPECT_NE(::geteuid(), 0u);
-        const QString dir = QString::fromStdString(dialogtest::childArgument());
+        const QString dir = QString::fromStdString(testsupport::unprivilegedCopyArgument());
         window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
         window->setEndProcess([] {});
         {
@@ -370,7 +370,7 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
     ::chmod((dir / dialogtest::kSettingsName).c_str(), 0444);
     ::chmod(dir.c_str(), 0555);
     ::chmod(folder.path().c_str(), 0755);
-    const std::optional<int> exit = dialogtest::runTestAsNobody(dir.string());
+    const std::optional<int> exit = testsupport::runTestUnprivileged(dir.string());
     if (!exit)
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*exit, 0);
