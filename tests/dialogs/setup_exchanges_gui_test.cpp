@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -168,6 +169,28 @@ TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart
     }
 }
 
+TEST_F(SetupExchangeTest, ChangeDirOffersTodaysFileAfterMidnight)
+{
+    makeFolder("logs");
+    std::vector<std::string> lines = usualLines();
+    lines.push_back("LOGDIR=" + logDir("logs"));
+    start(settingsText(lines));
+    clock.set({2024, 2, 4, 0, 0, 5});  // the next day, no telegram yet
+    QString offered;
+    ModalScript script({[](QWidget* m) {
+                            auto* d = as<FrmInstall>(m);
+                            d->CommandDir->click();
+                            d->CmdCancel->click();
+                        },
+                        [&](QWidget* m) {
+                            offered = qobject_cast<QFileDialog*>(m)->selectedFiles().value(0);
+                            testsupport::answerFileDialog(m, QString());
+                        }});
+    c().MenueSetupInstallation->trigger();
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(offered.toStdString(), logDir("logs") + "20240204Vu_Main_Engine.nrd");
+}
+
 TEST_F(SetupExchangeTest, InstallationNameWithASlashDoesNotMoveTheLogFolder)
 {
     // The dialog is preset with today's data-log file, whose name writes "/" as "_".
@@ -223,6 +246,11 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
     std::filesystem::create_directories(folder / "not-a-tty");
     std::filesystem::create_directory_symlink(folder / "not-a-tty", folder / "ports" / "COM7");
     start(settingsText(usualLines()));
+    // Changed behind the program's back: a save would write 9600 back, a
+    // reload would give the port 19200.
+    std::vector<std::string> behind = usualLines();
+    behind[1] = "BAUDRATE=19200";
+    testsupport::writeFile(settingsPath(), settingsText(behind));
     const std::string before = settingsBytes();
     ModalScript script({[](QWidget* m) {
         auto* d = as<FrmCommPort>(m);
