@@ -95,6 +95,9 @@ TEST_F(SetupExchangeTest, InstallationOkSavesReloadsRebuildsTheChartAndLetsTheWr
     c().CheckShow[4]->setChecked(false);
     c().CmdShowNone->click();  // all sensors off, caption "Show all in chart"
     ASSERT_EQ(c().CmdShowNone->text(), "Show all in chart");
+    // Sensors 15 and 16 greyed as absent by an earlier parameter record.
+    c().CheckShow[15]->setEnabled(false);
+    c().CheckShow[16]->setEnabled(false);
 
     makeFolder("logs");
     ModalScript script(editInstallation("Aux Engine", 2, logDir("logs") + "x.nrd", true));
