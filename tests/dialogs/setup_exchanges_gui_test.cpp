@@ -9,7 +9,6 @@
 #include "dialogs/menu_commands.h"
 
 #include "dialogs/dialog_test_support.h"
-#include "dialogs/unprivileged_child.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "monitor/chart_channels.h"
@@ -17,10 +16,12 @@
 #include "settings/settings_fixtures.h"
 #include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
+#include "support/unprivileged.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -95,6 +96,9 @@ TEST_F(SetupExchangeTest, InstallationOkSavesReloadsRebuildsTheChartAndLetsTheWr
     c().CheckShow[4]->setChecked(false);
     c().CmdShowNone->click();  // all sensors off, caption "Show all in chart"
     ASSERT_EQ(c().CmdShowNone->text(), "Show all in chart");
+    // Sensors 15 and 16 greyed as absent by an earlier parameter record.
+    c().CheckShow[15]->setEnabled(false);
+    c().CheckShow[16]->setEnabled(false);
 
     makeFolder("logs");
     ModalScript script(editInstallation("Aux Engine", 2, logDir("logs") + "x.nrd", true));
@@ -169,6 +173,28 @@ TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart
     }
 }
 
+TEST_F(SetupExchangeTest, ChangeDirOffersTodaysFileAfterMidnight)
+{
+    makeFolder("logs");
+    std::vector<std::string> lines = usualLines();
+    lines.push_back("LOGDIR=" + logDir("logs"));
+    start(settingsText(lines));
+    clock.set({2024, 2, 4, 0, 0, 5});  // the next day, no telegram yet
+    QString offered;
+    ModalScript script({[](QWidget* m) {
+                            auto* d = as<FrmInstall>(m);
+                            d->CommandDir->click();
+                            d->CmdCancel->click();
+                        },
+                        [&](QWidget* m) {
+                            offered = qobject_cast<QFileDialog*>(m)->selectedFiles().value(0);
+                            testsupport::answerFileDialog(m, QString());
+                        }});
+    c().MenueSetupInstallation->trigger();
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(offered.toStdString(), logDir("logs") + "20240204Vu_Main_Engine.nrd");
+}
+
 TEST_F(SetupExchangeTest, InstallationNameWithASlashDoesNotMoveTheLogFolder)
 {
     // The dialog is preset with today's data-log file, whose name writes "/" as "_".
@@ -224,6 +250,11 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
     std::filesystem::create_directories(folder / "not-a-tty");
     std::filesystem::create_directory_symlink(folder / "not-a-tty", folder / "ports" / "COM7");
     start(settingsText(usualLines()));
+    // Changed behind the program's back: a save would write 9600 back, a
+    // reload would give the port 19200.
+    std::vector<std::string> behind = usualLines();
+    behind[1] = "BAUDRATE=19200";
+    testsupport::writeFile(settingsPath(), settingsText(behind));
     const std::string before = settingsBytes();
     ModalScript script({[](QWidget* m) {
         auto* d = as<FrmCommPort>(m);
@@ -338,10 +369,10 @@ TEST_F(SetupExchangeTest, AFailedRewriteIsToldAndLeavesTheFileWhole)
 
 TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItWas)
 {
-    if (dialogtest::inNobodyChild()) {
+    if (testsupport::inUnprivilegedCopy()) {
         // The unprivileged half: the program folder and its settings file are read-only.
         EXPECT_NE(::geteuid(), 0u);
-        const QString dir = QString::fromStdString(dialogtest::childArgument());
+        const QString dir = QString::fromStdString(testsupport::unprivilegedCopyArgument());
         window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
         window->setEndProcess([] {});
         {
@@ -371,7 +402,7 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
     ::chmod((dir / dialogtest::kSettingsName).c_str(), 0444);
     ::chmod(dir.c_str(), 0555);
     ::chmod(folder.path().c_str(), 0755);
-    const std::optional<int> exit = dialogtest::runTestAsNobody(dir.string());
+    const std::optional<int> exit = testsupport::runTestUnprivileged(dir.string());
     if (!exit)
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*exit, 0);

@@ -446,6 +446,26 @@ TEST_F(FrmMainTest, ExitRequestedDuringTheStartUpBoxEndsStartUpThere)
     EXPECT_FALSE(std::filesystem::exists(folder / "events_Ravo.txt"));
 }
 
+// AUTOSTART's measurement cannot write its first line (the log folder is
+// missing); its failure box is answered with an exit request: start-up ends
+// there and says so, so the program never enters its event loop.
+TEST_F(FrmMainTest, ExitRequestedDuringTheAutostartFailureBoxEndsStartUpThere)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini",
+              settingsFile("LOGDIR=" + (folder / "missing").string() + "/\r\n", "1"));
+    ModalWatcher watcher(exitRequest());
+    make();
+    EXPECT_FALSE(window->Form_Load());
+    EXPECT_EQ(watcher.modalCount(), 1);
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_FALSE(window->serialPort().isOpen());
+    EXPECT_EQ(window->TimerDisplay().interval(), 200);  // REFRESH=2 would have made it 500
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
 // A report of the display tick fails its event-file line; the failure box is
 // answered with an exit request: the tick ends there, no later report is
 // written and no alarm window opens.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -27,6 +28,16 @@ struct UnprivilegedRun {
 // reach them; the folder's parents must be open to everyone, as /tmp is.
 // check returns "" when the case holds, otherwise what went wrong.
 UnprivilegedRun runUnprivileged(const std::filesystem::path& folder, const std::function<std::string()>& check);
+
+// A case that needs a whole window (whose threads a fork cannot carry) runs
+// instead in a fresh copy of its test program: runTestUnprivileged() starts
+// the current test once more as uid 65534 (as the present user when that is
+// not root), with argument handed over; in that copy inUnprivilegedCopy() is
+// true and the test does its unprivileged half. The copy's exit code, or
+// nullopt when it could not be started unprivileged (the caller skips).
+std::optional<int> runTestUnprivileged(const std::string& argument);
+bool inUnprivilegedCopy();
+std::string unprivilegedCopyArgument();
 
 // Collects the failures of a case run by runUnprivileged, one line each.
 class CaseFailures {
