@@ -417,8 +417,8 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
 // exchange saves.
 TEST_F(SetupExchangeTest, SettingsFileMadeReadOnlyBeforeAnExchangeIsToldAndKeptAsItWas)
 {
-    if (dialogtest::inNobodyChild()) {
-        const std::filesystem::path dir = dialogtest::childArgument();
+    if (testsupport::inUnprivilegedCopy()) {
+        const std::filesystem::path dir = std::filesystem::path(testsupport::unprivilegedCopyArgument());
         const auto file = dir / dialogtest::kSettingsName;
         const QString program = QString::fromStdString(dir.string());
         pty.linkAs(dir, 1);
@@ -469,10 +469,11 @@ TEST_F(SetupExchangeTest, SettingsFileMadeReadOnlyBeforeAnExchangeIsToldAndKeptA
     std::filesystem::create_directories(dir);
     testsupport::writeFile(dir / dialogtest::kSettingsName, settingsText(usualLines()));
     ::chmod(folder.path().c_str(), 0755);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         for (const auto& p : {dir, dir / dialogtest::kSettingsName})
-            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
-    const std::optional<int> exit = dialogtest::runTestAsNobody(dir.string());
+            ASSERT_EQ(::chown(p.c_str(), testsupport::kUnprivilegedId, testsupport::kUnprivilegedId), 0);
+    }
+    const std::optional<int> exit = testsupport::runTestUnprivileged(dir.string());
     if (!exit)
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*exit, 0);
