@@ -1,7 +1,8 @@
 # Shared by bench/no_loss.sh and bench/soak.sh (sourced, not run): a program
 # folder of its own for the built logger, the counting line relay of
 # tests/e2e in front of its ports/COM1, and the logger started offscreen
-# until its measurement has begun. Every process started is added to the
+# until its measurement has begun; at the end, the simulator's figures, the
+# data lines logged and the stop. Every process started is added to the
 # array `pids`, for the caller's clean-up.
 
 # Waits (0.1 s steps, at most $1 tenths) until the command in the rest holds.
@@ -56,4 +57,26 @@ start_logger() {
   pids+=("$logger_pid")
   started() { cat "$folder"/*.nrd 2>/dev/null | grep -qa "Measure Started at Main_Engine !"; }
   await 200 started || { echo "$0: the logger did not start a measurement" >&2; cat "$folder/logger.err" >&2; return 1; }
+}
+
+# read_sim_summary FOLDER: sets sent and dropped from the simulator's closing
+# line in FOLDER/sim.err.
+read_sim_summary() {
+  local summary
+  summary="$(cat "$1/sim.err")"
+  sent="$(sed -n 's/.* \([0-9]*\) telegrams sent.*/\1/p' <<<"$summary")"
+  dropped="$(sed -n 's/.*sent, \([0-9]*\) dropped.*/\1/p' <<<"$summary")"
+}
+
+# data_lines FOLDER: the data lines (telegrams) of the data-log files there.
+data_lines() { cat "$1"/*.nrd | grep -ac '^#.\{20\}:' || true; }
+
+# stop_run: the relay first (its count is final), then the logger by SIGTERM,
+# as File > Exit; sets logger_status.
+stop_run() {
+  kill -TERM "$relay_pid"
+  wait "$relay_pid" || true
+  kill -TERM "$logger_pid"
+  logger_status=0
+  wait "$logger_pid" || logger_status=$?
 }

@@ -42,26 +42,18 @@ log="$folder/$(date +%Y%m%d)Vu_Main_Engine.nrd"
 echo "no_loss: sending for ${seconds} s at 57600 baud"
 "$build/tools/evaluator-sim/evaluator-sim" --device "$sender" --baud 57600 --duration "$seconds" --alarms \
   2>"$folder/sim.err"
-summary="$(cat "$folder/sim.err")"
-sent="$(sed -n 's/.* \([0-9]*\) telegrams sent.*/\1/p' <<<"$summary")"
-dropped="$(sed -n 's/.*sent, \([0-9]*\) dropped.*/\1/p' <<<"$summary")"
+read_sim_summary "$folder"
 
-data_lines() { cat "$folder"/*.nrd | grep -ac '^#.\{20\}:' || true; }
-caught_up() { [ "$(data_lines)" -ge "$sent" ]; }
+caught_up() { [ "$(data_lines "$folder")" -ge "$sent" ]; }
 await 150 caught_up || true
-
-kill -TERM "$relay_pid"
-wait "$relay_pid" || true
-kill -TERM "$logger_pid"
-logger_status=0
-wait "$logger_pid" || logger_status=$?
+stop_run
 
 # Per record code: what went down the line (the relay's count) and what was logged.
 declare -A relayed logged
 while read -r _ code count; do relayed["${code%:}"]="$count"; done < <(grep '^code ' "$folder/relay.err")
 while read -r count code; do logged["$code"]="$count"; done < <(cat "$folder"/*.nrd | grep -a '^#.\{20\}:' | cut -c23-24 | sort | uniq -c)
 relayed_total="$(sed -n 's/line-relay: \([0-9]*\) telegrams.*/\1/p' "$folder/relay.err")"
-logged_total="$(data_lines)"
+logged_total="$(data_lines "$folder")"
 # The simulator sends the sensors in turn; a break in the turn is a lost telegram.
 order_breaks="$(cat "$folder"/*.nrd | grep -a '^#.\{20\}:0' | cut -c23-24 |
   awk '{ v = index("0123456789ABCDEF", toupper(substr($1, 2, 1))) - 1; if (NR > 1 && v != (last + 1) % 16) breaks++; last = v } END { print breaks + 0 }')"

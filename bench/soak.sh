@@ -78,14 +78,11 @@ while kill -0 "$sim_pid" 2>/dev/null; do
   [ $((elapsed % 60)) -lt 10 ] && echo "soak: $elapsed s, VmRSS $rss KiB"
 done
 wait "$sim_pid" || true
-summary="$(cat "$folder/sim.err")"
-sent="$(sed -n 's/.* \([0-9]*\) telegrams sent.*/\1/p' <<<"$summary")"
-dropped="$(sed -n 's/.*sent, \([0-9]*\) dropped.*/\1/p' <<<"$summary")"
+read_sim_summary "$folder"
 
 # The logger catches up, its tick reports the last changes and the server
 # gets a whole send cycle (four blocks) after the last telegram.
-data_lines() { cat "$folder"/*.nrd | grep -ac '^#.\{20\}:' || true; }
-caught_up() { [ "$(data_lines)" -ge "$sent" ]; }
+caught_up() { [ "$(data_lines "$folder")" -ge "$sent" ]; }
 await 300 caught_up || true
 writes() { grep -c '^write ' "$folder/server.out" || true; }
 writes_then="$(writes)"
@@ -94,11 +91,7 @@ await 300 cycled || true
 
 rss_end="$(rss_kib)"
 t_end="$(uptime_s)"
-kill -TERM "$relay_pid"
-wait "$relay_pid" || true
-kill -TERM "$logger_pid"
-logger_status=0
-wait "$logger_pid" || logger_status=$?
+stop_run
 
 echo
 check_status=0
