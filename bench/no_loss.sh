@@ -31,61 +31,29 @@ cleanup() {
   rm -rf "$folder"
 }
 trap cleanup EXIT
+source bench/logger_run.sh
 
 # A program folder of its own: the logger reads its settings and ports/ there.
-cp "$build/ravo-logger" "$build"/*.png "$build"/*.wav "$folder/"
-printf '%s\r\n' "[RAVO-LOGGER Version 3.16_1]" "COM=1" "BAUDRATE=57600" "INSTALLATION=Main_Engine" \
-  "REFRESH=1" "PASSWORD=tpx" "AUTOSTART=1" "SWAPDATE=0" "LOGDIR=$folder/" >"$folder/Ravo-derevu1.ini"
-echo '{"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]}' >"$folder/screen.json"
-
-# Waits (0.1 s steps, at most $1 tenths) until the command in the rest holds.
-await() {
-  local tenths="$1"
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-"$build/tests/e2e/line-relay" --link "$folder" >"$folder/relay.out" 2>"$folder/relay.err" &
-relay_pid=$!
-pids+=("$relay_pid")
-await 100 test -s "$folder/relay.out" || { echo "no_loss: the relay did not start" >&2; exit 1; }
-sender="$(head -n 1 "$folder/relay.out")"
-
-(cd "$folder" && exec env QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" XDG_RUNTIME_DIR="$folder" \
-  ./ravo-logger >"$folder/logger.out" 2>"$folder/logger.err") &
-logger_pid=$!
-pids+=("$logger_pid")
+make_program_folder "$build" "$folder"
+start_relay "$build" "$folder"
+start_logger "$folder"
 log="$folder/$(date +%Y%m%d)Vu_Main_Engine.nrd"
-started() { grep -qa "Measure Started at Main_Engine !" "$log" 2>/dev/null; }
-await 200 started || { echo "no_loss: the logger did not start a measurement" >&2; cat "$folder/logger.err" >&2; exit 1; }
 
 echo "no_loss: sending for ${seconds} s at 57600 baud"
 "$build/tools/evaluator-sim/evaluator-sim" --device "$sender" --baud 57600 --duration "$seconds" --alarms \
   2>"$folder/sim.err"
-summary="$(cat "$folder/sim.err")"
-sent="$(sed -n 's/.* \([0-9]*\) telegrams sent.*/\1/p' <<<"$summary")"
-dropped="$(sed -n 's/.*sent, \([0-9]*\) dropped.*/\1/p' <<<"$summary")"
+read_sim_summary "$folder"
 
-data_lines() { cat "$folder"/*.nrd | grep -ac '^#.\{20\}:' || true; }
-caught_up() { [ "$(data_lines)" -ge "$sent" ]; }
+caught_up() { [ "$(data_lines "$folder")" -ge "$sent" ]; }
 await 150 caught_up || true
-
-kill -TERM "$relay_pid"
-wait "$relay_pid" || true
-kill -TERM "$logger_pid"
-logger_status=0
-wait "$logger_pid" || logger_status=$?
+stop_run
 
 # Per record code: what went down the line (the relay's count) and what was logged.
 declare -A relayed logged
 while read -r _ code count; do relayed["${code%:}"]="$count"; done < <(grep '^code ' "$folder/relay.err")
 while read -r count code; do logged["$code"]="$count"; done < <(cat "$folder"/*.nrd | grep -a '^#.\{20\}:' | cut -c23-24 | sort | uniq -c)
 relayed_total="$(sed -n 's/line-relay: \([0-9]*\) telegrams.*/\1/p' "$folder/relay.err")"
-logged_total="$(data_lines)"
+logged_total="$(data_lines "$folder")"
 # The simulator sends the sensors in turn; a break in the turn is a lost telegram.
 order_breaks="$(cat "$folder"/*.nrd | grep -a '^#.\{20\}:0' | cut -c23-24 |
   awk '{ v = index("0123456789ABCDEF", toupper(substr($1, 2, 1))) - 1; if (NR > 1 && v != (last + 1) % 16) breaks++; last = v } END { print breaks + 0 }')"

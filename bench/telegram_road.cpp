@@ -21,6 +21,7 @@
 #include "link/decoder_view.h"
 #include "link/evaluator_link.h"
 #include "link/telegram_framer.h"
+#include "null_decoder_view.h"
 
 namespace {
 
@@ -59,15 +60,7 @@ std::vector<std::string> realisticTelegrams()
     return out;
 }
 
-class NullDecoderView final : public evalink::DecoderView {
-public:
-    void showTelegram(const std::string&) override {}
-    void appendToMessageMirror(const std::string&) override {}
-    void showRejectCount(const std::string&) override {}
-    void setValueOneCaption(std::string_view) override {}
-    void showEvaluatorMenu() override {}
-    void greyOutSensor(int) override {}
-};
+using benchsupport::NullDecoderView;
 
 // Only a day change or a failure would reach these; both fail the run.
 class NoInfoLines final : public evalink::InfoLineWriters, public evalink::ClockGuardView {

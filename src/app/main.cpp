@@ -13,7 +13,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
 #include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,7 +57,6 @@ int main(int argc, char** argv)
     const QString programFolder = QCoreApplication::applicationDirPath();
     const monitor::SingleCopyLock lock(common::pathFromQt(programFolder));
     if (lock.state() == monitor::SingleCopyLock::State::HeldElsewhere) {
-        std::fprintf(stderr, "%s\n", monitor::kAlreadyRunningText);
         common::showMessage(nullptr, QString::fromLatin1(monitor::kAlreadyRunningText));
         return 0;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the logger shows a message the operator must see: a modal box
 // with an OK button, captioned with the program's title unless a caption is
-// given. The event loop keeps running while it is open.
+// given. The event loop keeps running while it is open. Each box is also a
+// line "ravo.message: <caption>: <text>" on standard error.
 
 #include "common/program_title.h"
 

@@ -81,7 +81,6 @@ void MenuCommands::MenueSetupInstallation_Click()
 
     config.Installation = dialog.GetInstallation();
     config.LogDir = dialog.GetDirectory();
-    p_.window->setWindowTitle(QString("Tarquen / Tivex Logger ") + kVersionText + "  " + toQt(config.Installation));
     config.RefreshMode = dialog.GetRefresh();
     saveSettings(p_.window, p_.cfg, config.ConfigFileName,
                  {{"INSTALLATION", config.Installation},
@@ -93,6 +92,9 @@ void MenuCommands::MenueSetupInstallation_Click()
     settings::LoadSettings(config, p_.baudSetting, p_.cfg, p_.settingsHost);
     if (p_.programEnded())
         return;
+    // The name the reload found: the one typed once it was saved, the one in
+    // effect (and in the next file names) when the settings file refused it.
+    p_.window->setWindowTitle(QString("Tarquen / Tivex Logger ") + kVersionText + "  " + toQt(config.Installation));
     p_.InitChart();
     for (int s = 1; s <= monitor::kSensors; ++s)
         p_.controls.CheckShow[s]->setEnabled(true);

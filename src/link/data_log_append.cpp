@@ -2,9 +2,24 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace evalink {
+
+namespace {
+
+// Cuts the last `count` bytes written through fd off the file again, as long
+// as nothing was appended behind them meanwhile.
+void dropTail(int fd, off_t count)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    struct stat st {};
+    if (end >= count && ::fstat(fd, &st) == 0 && st.st_size == end)
+        (void)::ftruncate(fd, end - count);
+}
+
+}  // namespace
 
 bool PosixLineFileWriter::appendLine(const std::string& path, std::string_view bytes)
 {
@@ -24,6 +39,12 @@ bool PosixLineFileWriter::appendLine(const std::string& path, std::string_view b
     do
         written = ::write(fd, bytes.data(), bytes.size());
     while (written < 0 && errno == EINTR);
+
+    // A full disk takes what fits of the line and refuses the rest. Those
+    // bytes go again: a line without its end would be glued to the next line
+    // written (a start line after the operator has made room) and spoil both.
+    if (written > 0 && static_cast<std::size_t>(written) < bytes.size())
+        dropTail(fd, static_cast<off_t>(written));
 
     // close() can report a delayed write error (a full disk, a network
     // folder): that line is lost too.

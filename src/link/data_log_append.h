@@ -17,8 +17,9 @@ public:
 };
 
 // open(O_APPEND | O_CREAT), one write() of the whole line, close(). One write
-// keeps a line from being torn by another appender; a short write or a failed
-// close counts as a failure.
+// keeps a line from being torn by another appender; a short write (a full
+// disk) or a failed close counts as a failure, and a short write's part of
+// the line is taken off the file again.
 class PosixLineFileWriter final : public LineFileWriter {
 public:
     bool appendLine(const std::string& path, std::string_view bytes) override;

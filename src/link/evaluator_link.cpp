@@ -18,4 +18,9 @@ void EvaluatorLink::portOpened()
     framer_.reset();
 }
 
+void EvaluatorLink::portClosed()
+{
+    framer_.close();
+}
+
 }  // namespace evalink

@@ -27,6 +27,10 @@ public:
     // open by the previous measurement is dropped.
     void portOpened();
 
+    // Call when the port has been closed: the rest of a chunk being handled
+    // is dropped (the measurement ended inside it, after a failed write).
+    void portClosed();
+
     std::string_view CommErrorText() const { return framer_.CommErrorText(); }
 
     void setDataLineSink(DataLineSink* sink) { decoder_.setDataLineSink(sink); }

@@ -102,8 +102,15 @@ void TelegramFramer::reset()
     rxFrame_.clear();
 }
 
+void TelegramFramer::close()
+{
+    reset();
+    ++closes_;
+}
+
 void TelegramFramer::frame(std::string_view chunk)
 {
+    const unsigned closes = closes_;
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
     while (p < end) {
@@ -130,8 +137,11 @@ void TelegramFramer::frame(std::string_view chunk)
             frameCrSeen_ = true;  // not stored; the LF decides
             break;
         default:  // LF: ends the telegram only after a CR; dropped otherwise
-            if (frameCrSeen_)
+            if (frameCrSeen_) {
                 deliver();
+                if (closes_ != closes)
+                    return;  // the port was closed meanwhile
+            }
             break;
         }
     }

@@ -42,6 +42,11 @@ public:
     // is opened again is never spliced onto a telegram of an earlier opening.
     void reset();
 
+    // The port has been closed: as reset(), and a chunk being framed ends
+    // here. Its rest arrived before the close but belongs to no measurement
+    // (a data line that failed inside the handler has just ended it).
+    void close();
+
     bool FrameStarted() const { return frameStarted_; }
     bool FrameCrSeen() const { return frameCrSeen_; }
     const std::string& RxFrame() const { return rxFrame_; }
@@ -60,6 +65,7 @@ private:
     std::string rxFrame_;
     std::string delivered_;  // the telegram being decoded, apart from rxFrame_
     std::string_view commErrorText_;
+    unsigned closes_ = 0;  // close() calls so far, so a chunk sees one made inside it
 };
 
 }  // namespace evalink

@@ -417,7 +417,11 @@ bool FrmMain::openSerialPort()
     return true;
 }
 
-void FrmMain::closeSerialPort() { port_->close(); }
+void FrmMain::closeSerialPort()
+{
+    port_->close();
+    link_->portClosed();
+}
 
 void FrmMain::showComError(const std::string& text) { c_.Txt_ComError->setText(toQt(text)); }
 

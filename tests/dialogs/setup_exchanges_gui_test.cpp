@@ -14,6 +14,7 @@
 #include "monitor/chart_channels.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/settings_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
 #include "support/unprivileged.h"
 
@@ -359,7 +360,7 @@ TEST_F(SetupExchangeTest, AFailedRewriteIsToldAndLeavesTheFileWhole)
     }});
     {
         // No file of this process can grow now: the rewrite fails, for root too.
-        settingstest::FileSizeLimit limit(before.size() - 1);
+        testsupport::FileSizeLimit limit(before.size() - 1);
         c().MenueSetupSerial->trigger();
     }
     EXPECT_EQ(script.messages().value(0), kNotSaved);
@@ -406,6 +407,76 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(*exit, 0);
     EXPECT_EQ(testsupport::readFile(dir / dialogtest::kSettingsName), before);
+}
+
+// The settings file is made read-only while the program runs (a site locks
+// its settings), in a folder that would still take a new file under its
+// name. Each exchange tells that it could not save, the file keeps every
+// byte and its mode, and what is in effect afterwards is what the file holds,
+// the caption included. Once the file may be written again, the next
+// exchange saves.
+TEST_F(SetupExchangeTest, SettingsFileMadeReadOnlyBeforeAnExchangeIsToldAndKeptAsItWas)
+{
+    if (testsupport::inUnprivilegedCopy()) {
+        const std::filesystem::path dir = std::filesystem::path(testsupport::unprivilegedCopyArgument());
+        const auto file = dir / dialogtest::kSettingsName;
+        const QString program = QString::fromStdString(dir.string());
+        pty.linkAs(dir, 1);
+        window = std::make_unique<monitor::FrmMain>(data, program, program, clock);
+        window->setEndProcess([] {});
+        {
+            ModalScript startUpBoxes;
+            ASSERT_TRUE(window->Form_Load());
+        }
+        const std::string before = testsupport::readFile(file);
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        {
+            ModalScript script(editInstallation("Aux", 0, "", true));
+            script.add({[](QWidget* m) {
+                auto* d = as<FrmCommPort>(m);
+                d->select_baud->setCurrentIndex(3);
+                d->CmdOk->click();
+            }});
+            c().MenueSetupInstallation->trigger();
+            EXPECT_EQ(script.messages().join("\n"), kNotSaved);
+            EXPECT_EQ(window->config().Installation, "Main_Engine");
+            EXPECT_EQ(window->config().RefreshMode, 2);
+            EXPECT_EQ(window->windowTitle().toStdString(), "Tarquen / Tivex Logger Version 3.16_1  Main_Engine");
+            c().MenueSetupSerial->trigger();
+            EXPECT_TRUE(script.allStepsTaken());
+            EXPECT_EQ(script.messages().join("\n"), kNotSaved + "\n" + kNotSaved);
+            EXPECT_EQ(window->serialPort().settings(), "9600,n,8,1");
+        }
+        EXPECT_EQ(testsupport::readFile(file), before);
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+
+        // Writable again: the next exchange saves and takes effect.
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        ModalScript again(editInstallation("Aux", 0, "", true));
+        c().MenueSetupInstallation->trigger();
+        EXPECT_TRUE(again.messages().isEmpty()) << again.messages().join("\n").toStdString();
+        EXPECT_EQ(window->config().Installation, "Aux");
+        EXPECT_EQ(window->windowTitle().toStdString(), "Tarquen / Tivex Logger Version 3.16_1  Aux");
+        EXPECT_NE(testsupport::readFile(file).find("\r\nINSTALLATION=Aux\r\n"), std::string::npos);
+        return;
+    }
+    // A program folder the unprivileged user owns and may write.
+    const std::filesystem::path dir = folder / "program";
+    std::filesystem::create_directories(dir);
+    testsupport::writeFile(dir / dialogtest::kSettingsName, settingsText(usualLines()));
+    ::chmod(folder.path().c_str(), 0755);
+    if (::geteuid() == 0) {
+        for (const auto& p : {dir, dir / dialogtest::kSettingsName})
+            ASSERT_EQ(::chown(p.c_str(), testsupport::kUnprivilegedId, testsupport::kUnprivilegedId), 0);
+    }
+    const std::optional<int> exit = testsupport::runTestUnprivileged(dir.string());
+    if (!exit)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(*exit, 0);
 }
 
 TEST_F(SetupExchangeTest, SettingsSavedThroughTheDialogsAreThereAfterARestart)

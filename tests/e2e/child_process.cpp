@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -99,6 +101,47 @@ void ChildProcess::signal(int sig) const
 bool ChildProcess::running()
 {
     return !waitExit(std::chrono::milliseconds(0)).has_value();
+}
+
+std::optional<std::chrono::milliseconds> ChildProcess::cpuTime() const
+{
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat;
+    if (pid_ <= 0 || !std::getline(in, stat))
+        return std::nullopt;
+    // After the command in parentheses: state is field 3, utime and stime 14 and 15.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14)
+            utime = std::stoll(field);
+        else if (n == 15)
+            stime = std::stoll(field);
+    }
+    return std::chrono::milliseconds((utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+bool waitForIdle(const ChildProcess& child, std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kStretch = std::chrono::milliseconds(500);
+    auto since = Clock::now();
+    auto cpuSince = child.cpuTime();
+    return waitFor(
+        [&] {
+            const auto now = Clock::now();
+            if (now - since < kStretch)
+                return false;
+            const auto cpu = child.cpuTime();
+            if (!cpu || !cpuSince)
+                return false;
+            const bool idle = (*cpu - *cpuSince) * 2 < now - since;
+            since = now;
+            cpuSince = cpu;
+            return idle;
+        },
+        timeout);
 }
 
 std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout)

@@ -35,12 +35,21 @@ public:
 
     bool running();
 
+    // CPU time (user and system) the child has used so far; nothing once it
+    // is gone.
+    std::optional<std::chrono::milliseconds> cpuTime() const;
+
 private:
     pid_t pid_ = -1;
     std::optional<int> result_;
 };
 
 void pauseBriefly();
+
+// Waits (up to `timeout`) for a stretch of half a second in which the child
+// used less than half of the CPU time that passed: a program spinning in a
+// busy loop never gets there.
+bool waitForIdle(const ChildProcess& child, std::chrono::milliseconds timeout);
 
 // Polls `done` every few milliseconds until it holds or `timeout` has passed.
 template <class Pred>

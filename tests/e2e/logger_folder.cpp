@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <string_view>
 
 namespace e2e {
 
@@ -106,6 +107,27 @@ std::unique_ptr<ChildProcess> LoggerFolder::startLogger(const fs::path& outputFo
         .stdoutFile = output / "logger.out",
         .stderrFile = output / "logger.err",
     });
+}
+
+std::vector<std::string> LoggerFolder::shownMessages(const fs::path& outputFolder) const
+{
+    static constexpr std::string_view kPrefix = "ravo.message: ";
+    const std::string err = testsupport::readFile((outputFolder.empty() ? path() : outputFolder) / "logger.err");
+    std::vector<std::string> messages;
+    std::size_t from = 0;
+    for (std::size_t end; (end = err.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string_view line(err.data() + from, end - from);
+        if (line.starts_with(kPrefix))
+            messages.emplace_back(line.substr(kPrefix.size()));
+    }
+    return messages;
+}
+
+void LoggerFolder::addModbusSection(int port) const
+{
+    testsupport::writeFile(settingsFile(), testsupport::readFile(settingsFile()) +
+                                               "[Ravo-Derevu1]\r\nIPAdr=127.0.0.1\r\nIPport=" + std::to_string(port) +
+                                               "\r\nREGBase=1000\r\nIPAutoC=1\r\nIPenaTRS=1\r\nIPRefresh=2\r\n");
 }
 
 bool LoggerFolder::waitForStartLine() const

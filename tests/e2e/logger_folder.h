@@ -51,6 +51,14 @@ public:
     // Waits until the data-log file holds the start line of a measurement.
     bool waitForStartLine() const;
 
+    // "caption: text" of every message box the run has shown so far, in
+    // order (the program writes each on standard error; see startLogger).
+    std::vector<std::string> shownMessages(const std::filesystem::path& outputFolder = {}) const;
+
+    // Appends the Modbus TCP section to the settings file: automatic
+    // connection to 127.0.0.1:port, linear data from register 1000.
+    void addModbusSection(int port) const;
+
 private:
     testsupport::TempFolder folder_;
 };

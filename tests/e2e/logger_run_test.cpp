@@ -245,12 +245,7 @@ TEST(LoggerRun, ForwardsTheValuesToAModbusServer)
 {
     LoggerFolder folder;
     testsupport::ModbusPeer peer;
-    // The Modbus TCP section of the same settings file: automatic connection,
-    // linear data from register 1000.
-    const auto ini = folder.path() / "Ravo-derevu1.ini";
-    testsupport::writeFile(ini, testsupport::readFile(ini) + "[Ravo-Derevu1]\r\nIPAdr=127.0.0.1\r\nIPport=" +
-                                    std::to_string(peer.port()) +
-                                    "\r\nREGBase=1000\r\nIPAutoC=1\r\nIPenaTRS=1\r\nIPRefresh=2\r\n");
+    folder.addModbusSection(peer.port());
     testsupport::PtyPair line;
     line.linkAs(folder.path(), 1);
     const auto logger = folder.startLogger();

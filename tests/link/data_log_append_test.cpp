@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -80,6 +81,32 @@ TEST(PosixLineFileWriter, ReadOnlyFileFails)
         GTEST_SKIP() << run.failure;
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(readFile(path), "#kept\r\n");
+}
+
+// A line that finds no room for its whole (a full disk: here a file size
+// limit, which takes what fits and refuses the rest) fails and leaves no part
+// of itself, so the next line written after room is made starts a line of its
+// own. A line that fits exactly is written.
+TEST(PosixLineFileWriter, ALineThatDoesNotFitLeavesNoPartOfItself)
+{
+    TempFolder dir;
+    const auto path = dir / "20230619Vu_Main_Engine.nrd";
+    const std::string first = "#06-19-2023 12:00:05 Measure Started at Main_Engine !\r\n";
+    const std::string line = "#06-19-2023 12:00:06 :00001400280\r\n";
+    evalink::PosixLineFileWriter w;
+    ASSERT_TRUE(w.appendLine(path.string(), first));
+    {
+        testsupport::FileSizeLimit limit(first.size() + line.size() - 1);
+        EXPECT_FALSE(w.appendLine(path.string(), line));
+        EXPECT_EQ(readFile(path), first);
+        EXPECT_FALSE(w.appendLine(path.string(), line));
+        EXPECT_EQ(readFile(path), first);
+    }
+    {
+        testsupport::FileSizeLimit limit(first.size() + line.size());
+        EXPECT_TRUE(w.appendLine(path.string(), line));
+    }
+    EXPECT_EQ(readFile(path), first + line);
 }
 
 // Several appenders at once (another program reading the day's file may

@@ -144,6 +144,26 @@ TEST(TelegramFramer, ResetFromInsideTheHandlerKeepsFramingTheChunk)
     EXPECT_EQ(got, (std::vector<std::string>{":01AA\r\n", ":02BB\r\n", ":03CC\r\n"}));
 }
 
+// A close made inside the handler (a failed data line has just ended the
+// measurement) ends the chunk there: neither its later telegrams nor one it
+// left open are delivered. Once the port is open again, framing goes on.
+TEST(TelegramFramer, CloseFromInsideTheHandlerEndsTheChunk)
+{
+    std::vector<std::string> got;
+    TelegramFramer* self = nullptr;
+    TelegramFramer framer([&](std::string& t) {
+        got.push_back(t);
+        if (got.size() == 1)
+            self->close();
+    });
+    self = &framer;
+    framer.onComm(2, ":01AA\r\n:02BB\r\n:03C");
+    framer.onComm(2, "C\r\n");
+    framer.reset();
+    framer.onComm(2, ":04DD\r\n:05EE\r\n");
+    EXPECT_EQ(got, (std::vector<std::string>{":01AA\r\n", ":04DD\r\n", ":05EE\r\n"}));
+}
+
 TEST(TelegramFramer, KeepsATelegramOfTheMaximumLength)
 {
     Collector c;

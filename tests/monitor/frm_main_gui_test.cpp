@@ -248,6 +248,46 @@ TEST_F(FrmMainTest, StartWithMissingLogFolderEndsAtOnceWithBothMessages)
     EXPECT_TRUE(window->controls().Txt_event->toPlainText().contains("Measure Stopped"));
 }
 
+// The log folder goes during a measurement and a chunk of telegrams arrives:
+// the first data line fails and ends the measurement. The rest of the chunk
+// came before the stop but belongs to no measurement: it is neither logged
+// nor tried (which would show the box again and keep the data-log writer
+// stopped through the next measurement).
+TEST_F(FrmMainTest, ADataLineThatFailsInsideAChunkEndsTheMeasurementThere)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    const auto logDir = folder / "log";
+    std::filesystem::create_directory(logDir);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile("LOGDIR=" + logDir.string() + "/\r\n", "1"));
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    ASSERT_TRUE(window->LoggingActive());
+
+    std::filesystem::remove_all(logDir);
+    const std::string chunk = ":0000010002000300040005000600\r\n:0100010002000300040005000600\r\n"
+                              ":0200010002000300040005000600\r\n";
+    emit window->serialPort().commEvent(2, QByteArray::fromStdString(chunk));
+    EXPECT_FALSE(window->LoggingActive());
+    EXPECT_EQ(watcher.messages().join("\n").toStdString(),
+              "Ravo-Derevu1|Directory for Logfile doesn't exist, start setup Installation ! 1");
+    EXPECT_FALSE(window->logState().DataLogError);
+    EXPECT_FALSE(std::filesystem::exists(logDir));
+
+    // The folder back, the next measurement writes both files again.
+    std::filesystem::create_directory(logDir);
+    window->MenueStartStop_Click();
+    ASSERT_TRUE(window->LoggingActive());
+    pty.write(":0300010002000300040005000600\r\n");
+    ASSERT_TRUE(waitUntil([&] { return readFile(logDir / "20240203Vu_Main_Engine.nrd").find(":0300") != std::string::npos; }));
+    EXPECT_EQ(readFile(logDir / "20240203Vu_Main_Engine.nrd"),
+              "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n"
+              "#02-03-2024 14:05:09 :0300010002000300040005000600\r\n");
+    EXPECT_EQ(readFile(logDir / "events_Ravo.txt"), "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n");
+    EXPECT_EQ(watcher.messages().size(), 1);
+}
+
 TEST_F(FrmMainTest, PortThatCannotBeOpenedIsShownInTheComErrorBox)
 {
     // ports/COM1 stands for a folder: it exists but no serial line opens there.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/settings_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -142,7 +143,7 @@ TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWhole)
 {
     writeFile(file(), "old content\r\n");
     {
-        settingstest::FileSizeLimit limit(4);
+        testsupport::FileSizeLimit limit(4);
         EXPECT_FALSE(settings::replaceFile(file(), "much longer new content\r\n"));
     }
     EXPECT_EQ(readFile(file()), "old content\r\n");
@@ -161,7 +162,7 @@ TEST_F(FileIoTest, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace)
 
     // In place, a failure leaves what was written so far.
     {
-        settingstest::FileSizeLimit limit(4);
+        testsupport::FileSizeLimit limit(4);
         EXPECT_FALSE(settings::replaceFile(file(), "line1\r\nline2\r\n"));
     }
     EXPECT_EQ(readFile(file()), "line");

@@ -12,6 +12,7 @@
 
 #include "settings/password.h"
 #include "settings/settings_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -441,7 +442,7 @@ TEST_F(LoadSettingsTest, FailedRewriteEndsLoadingWithTheOldFileWhole)
     const std::string before = content();
     presetMembers();
     {
-        settingstest::FileSizeLimit limit(before.size() - 1);
+        testsupport::FileSizeLimit limit(before.size() - 1);
         load();
     }
     EXPECT_EQ(content(), before);

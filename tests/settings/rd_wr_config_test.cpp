@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(RdWrConfigTest, FailedRewriteLeavesTheOldFileWhole)
     const std::string before = crlf({kHeader, "COM=1", "BAUDRATE=9600"});
     put(before);
     {
-        settingstest::FileSizeLimit limit(before.size());
+        testsupport::FileSizeLimit limit(before.size());
         EXPECT_EQ(cfg.WriteCfg(kFile, "INSTALLATION", "Main_Engine"), CfgWrite::WriteFailed);
     }
     EXPECT_EQ(content(), before);

@@ -1,10 +1,6 @@
 #pragma once
-// Helpers for the settings tests: a recording SettingsHost, CR LF joining,
-// and a real write failure that holds for root as well (a file size limit).
+// Helpers for the settings tests: a recording SettingsHost and CR LF joining.
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,30 +71,5 @@ inline std::string crlf(const std::vector<std::string>& lines)
         s += l + "\r\n";
     return s;
 }
-
-// While alive, no file of this process can grow past `bytes`: writes beyond
-// fail with EFBIG (SIGXFSZ ignored). Root is bound by it too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 }  // namespace settingstest

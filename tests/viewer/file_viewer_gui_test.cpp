@@ -13,6 +13,7 @@
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "viewer/line_reader.h"
 #include "viewer/replay_lines.h"
 
 #include <QAbstractEventDispatcher>
@@ -392,6 +393,48 @@ TEST_F(FileViewerTest, WhatWasReadShowsWhileTheReplayPauses)
     EXPECT_EQ(shownAtThePause, "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n");
     EXPECT_EQ(pointsAtThePause, 19999);  // 20001 lines: the info line, 19999 plotted, one group open
     EXPECT_EQ(chart().dataCount(), 30000);
+}
+
+// The file is cut short while it is replayed (another program truncates it,
+// a disk error): the replay reads on to where the file now ends and stops
+// there without a box. Every whole line before the cut is plotted; the torn
+// last line, too short for a telegram line, stands in the event box as any
+// other such line does; the window is in file mode as after any Load.
+TEST_F(FileViewerTest, AFileCutWhileItIsReplayedEndsWhereItNowEnds)
+{
+    const std::string file = longFile(100000);
+    const auto lineStart = [&](int n) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i)
+            at = file.find("\r\n", at) + 2;
+        return at;
+    };
+    constexpr int kWholeLines = 80000;
+    const std::size_t cut = lineStart(kWholeLines) + 10;
+    // Past what the replay has read ahead when it first pauses.
+    ASSERT_GT(cut, lineStart(20001) + viewer::LineReader::kBufferSize);
+    const auto path = folder / "long.nrd";
+    writeFile(path, file);
+    bool cutDone = false;
+    QObject guard;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &guard, [&] {
+        if (!cutDone && c().MenueFileStop->isEnabled()) {
+            std::filesystem::resize_file(path, cut);
+            cutDone = true;
+        }
+    });
+    const int boxes = watcher.messages().size();
+    load(QString::fromStdString(path.string()));
+    ASSERT_TRUE(cutDone);
+    EXPECT_EQ(watcher.messages().size(), boxes);
+    EXPECT_TRUE(viewer().FileLoaded());
+    EXPECT_FALSE(viewer().lastReplay().stopped);
+    EXPECT_FALSE(viewer().lastReplay().readFailed);
+    EXPECT_EQ(viewer().lastReplay().lines, kWholeLines + 1u);
+    EXPECT_EQ(chart().dataCount(), kWholeLines);
+    EXPECT_EQ(c().Txt_event->toPlainText(), QString::fromStdString(file.substr(lineStart(kWholeLines), 10)) + "\n");
+    EXPECT_TRUE(c().MenueFileUnload->isEnabled());
+    EXPECT_FALSE(c().MenueFileStop->isEnabled());
 }
 
 TEST_F(FileViewerTest, ExitDuringTheReplayEndsIt)

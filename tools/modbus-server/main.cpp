@@ -4,6 +4,8 @@
 //
 //   modbus-server [--host 127.0.0.1] [--port 5020]
 //
+// Port 0 takes any free port; the first line of standard output names the
+// one it listens on.
 // Point the logger at it with IPAdr and IPport in its settings section (or the
 // "Setup Modbus TCP/IP" window); Ctrl+C ends it.
 
@@ -14,13 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: modbus-server [--host ADDRESS] [--port 1..65535]\n");
+    std::fprintf(stderr, "usage: modbus-server [--host ADDRESS] [--port 0..65535]\n");
     return 2;
 }
 
@@ -60,7 +65,7 @@ int main(int argc, char** argv)
         } else if (arg == "--port") {
             char* end = nullptr;
             port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 1 || port > 65535)
+            if (*end != '\0' || port < 0 || port > 65535)
                 return usage();
         } else {
             return usage();
@@ -79,6 +84,10 @@ int main(int argc, char** argv)
                      modbus_strerror(errno));
         return 1;
     }
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    if (::getsockname(server, reinterpret_cast<sockaddr*>(&bound), &size) == 0)
+        port = ntohs(bound.sin_port);
     std::printf("listening on %s:%ld\n", host.c_str(), port);
     std::fflush(stdout);
 
