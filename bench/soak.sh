@@ -13,7 +13,10 @@
 # - the server's last block of each data type holds the last values;
 # - the logger's resident memory (VmRSS) grew, from the end of the first
 #   minute to the end, by less than the chart's own points of that time
-#   (4 rows a second, each 96 values of 4 bytes and its X of 8 bytes).
+#   (4 rows a second, each 96 values of 4 bytes and its X of 8 bytes), plus
+#   the 2 MiB slabs the chart takes its memory in: every 4096 rows each
+#   channel opens a chunk of 4096 points, and a slab the system backs with a
+#   huge page is resident at once.
 #
 # Prints the figures and PASS or FAIL (exit status 1). Not run by CI.
 # Usage: bench/soak.sh [minutes, default 10] [build folder, default build]
@@ -63,6 +66,8 @@ echo "soak: sending for $minutes min at 57600 baud into the logger (pid $logger_
 sim_pid=$!
 pids+=("$sim_pid")
 sim_start="$(uptime_s)"
+# The chart's first row: the measurement began just before.
+chart_start="$sim_start"
 
 # Resident memory every 10 s, for the record; the one at 60 s is the baseline.
 rss_1="" t_1=""
@@ -102,17 +107,22 @@ check_status=0
 rows="$(awk -v a="$t_end" -v b="$t_1" 'BEGIN { printf "%d", (a - b) * 4 }')"
 chart_points=$((rows * 96))
 chart_kib=$(((chart_points * 4 + rows * 8) / 1024))
+# Slabs the chart holds for its rows so far: each 4096 rows take 96 chunks of
+# 16 KiB and 32 KiB of X, out of 2 MiB slabs of 128 blocks of 16 KiB.
+slabs() { awk -v t="$1" -v s="$chart_start" 'BEGIN { c = int((t - s) * 4 / 4096) + 1; n = c * 98 / 128; printf "%d", (n == int(n)) ? n : int(n) + 1 }'; }
+slab_kib=$((($(slabs "$t_end") - $(slabs "$t_1")) * 2048))
+allowed_kib=$((chart_kib + slab_kib))
 growth=$((rss_end - rss_1))
 events="$(grep -vac 'Measure St' "$folder/events_Ravo.txt" || true)"
 echo
 echo "simulator: $sent sent, $dropped dropped in $minutes min"
 echo "events in the event file (start line apart): $events"
 echo "VmRSS at 1 min: $rss_1 KiB, at the end: $rss_end KiB, growth: $growth KiB"
-echo "chart rows after 1 min: $rows (x 96 channels = $chart_points points, $chart_kib KiB)"
+echo "chart rows after 1 min: $rows (x 96 channels = $chart_points points, $chart_kib KiB), new slabs: $slab_kib KiB"
 echo "logger exit status: $logger_status"
 
 status=PASS
-if [ "$check_status" != 0 ] || [ "$dropped" != 0 ] || [ "$logger_status" != 0 ] || [ "$growth" -ge "$chart_kib" ]; then
+if [ "$check_status" != 0 ] || [ "$dropped" != 0 ] || [ "$logger_status" != 0 ] || [ "$growth" -ge "$allowed_kib" ]; then
   status=FAIL
 fi
 echo "$status"
