@@ -1,10 +1,10 @@
 #include "instruments/strip_chart.h"
 
 #include "support/modal_watcher_gui.h"
+#include "support/poppler_gui.h"
 #include "support/temp_folder.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -12,22 +12,13 @@
 #include <filesystem>
 
 using instruments::iStripChartX;
+using testsupport::popplerOutput;
 
 namespace {
 
 const QStringList kHeader = {" ", "RAVO xy diagram", " ", " ",
                              "Printed by Tarquen / Tivex Data Logger Version 3.16_1",
                              "All rights reserved by the maker"};
-
-// Output of a poppler tool on a file ("" when it does not run).
-QString popplerOutput(const QString& tool, const QStringList& args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The main window's print: font, six header lines, margins, print, clear.
 bool printWithHeader(iStripChartX& chart, const std::filesystem::path& pdf)

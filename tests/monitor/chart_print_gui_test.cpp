@@ -8,6 +8,7 @@
 #include "instruments/strip_chart.h"
 #include "monitor/frm_main.h"
 #include "support/modal_watcher_gui.h"
+#include "support/poppler_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
@@ -17,26 +18,17 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 using testsupport::ModalWatcher;
+using testsupport::popplerOutput;
 using testsupport::TempFolder;
 using testsupport::writeFile;
 
 namespace {
-
-QString popplerOutput(const QString& tool, const QStringList& args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Answers the print dialog with a PDF file, the file dialog with a file to load.
 class PrintTest : public ::testing::Test {
