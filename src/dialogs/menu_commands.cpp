@@ -18,7 +18,6 @@
 #include "monitor/frm_main_controls.h"
 #include "settings/load_settings.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -95,9 +94,8 @@ void MenuCommands::MenueSetupInstallation_Click()
     // The name the reload found: the one typed once it was saved, the one in
     // effect (and in the next file names) when the settings file refused it.
     p_.window->setWindowTitle(QString("Tarquen / Tivex Logger ") + kVersionText + "  " + toQt(config.Installation));
+    // Also enables every sensor's box again, greyed ones included.
     p_.InitChart();
-    for (int s = 1; s <= monitor::kSensors; ++s)
-        p_.controls.CheckShow[s]->setEnabled(true);
     // The writers that stopped after a failed write, whose messages send the
     // operator here, write again.
     p_.logState.DataLogError = false;
