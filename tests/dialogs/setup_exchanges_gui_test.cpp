@@ -96,7 +96,9 @@ TEST_F(SetupExchangeTest, InstallationOkSavesReloadsRebuildsTheChartAndLetsTheWr
     c().CheckShow[4]->setChecked(false);
     c().CmdShowNone->click();  // all sensors off, caption "Show all in chart"
     ASSERT_EQ(c().CmdShowNone->text(), "Show all in chart");
-    // Sensors 15 and 16 greyed as absent by an earlier parameter record.
+    // Sensors 15 and 16 greyed as absent by an earlier parameter record, and
+    // sensor 1 greyed too, so that the first sensor's box counts as well.
+    c().CheckShow[1]->setEnabled(false);
     c().CheckShow[15]->setEnabled(false);
     c().CheckShow[16]->setEnabled(false);
 

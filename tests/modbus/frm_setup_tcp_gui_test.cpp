@@ -350,6 +350,12 @@ TEST(FrmSetupTCP, TransmissionBoxesLockTheManualFrame)
     EXPECT_EQ(f.tcp.TcpAutoConnect, 0);
     EXPECT_TRUE(f.timerTcp.isActive());
     EXPECT_EQ(w.Text5->text(), "Disconnected");  // ticking does not connect
+    // Unticking starts no stopped tick.
+    w.Check1->click();
+    f.timerTcp.stop();
+    w.Check1->click();
+    EXPECT_EQ(f.tcp.TcpAutoConnect, 0);
+    EXPECT_FALSE(f.timerTcp.isActive());
 }
 
 TEST(FrmSetupTCP, RefreshMenuMarksOneRateAndStoresIt)

@@ -581,6 +581,36 @@ TEST_F(FileViewerTest, SensorsWithoutAPointYetDoNotEndTheReadOut)
     EXPECT_TRUE(c().Lbl_ztemp->text().contains("52.1")) << c().Lbl_ztemp->text().toStdString();
 }
 
+// The first data index is read out like any other.
+TEST_F(FileViewerTest, TheFirstIndexIsReadOut)
+{
+    load(fixture("eight_sensors.nrd"));
+    c().SSTab1->setCurrentIndex(1);
+    c().OptionDisplayGauge[7]->setChecked(true);  // the temperature in the boxes
+    moveCursor(1);
+    data.sensors.word(1, common::TempTenths) = 999;
+    c().TextGauge[0]->clear();
+    moveCursor(0);
+    EXPECT_EQ(data.sensors.word(1, common::TempTenths), 521);
+    EXPECT_EQ(c().TextGauge[0]->text(), "52.1");
+}
+
+// A Load starts every sensor ticked, enabled and blank, whatever logging mode
+// left behind (an unticked box, a greyed and written sensor).
+TEST_F(FileViewerTest, LoadStartsEverySensorTickedAndEnabled)
+{
+    c().CheckShow[3]->setChecked(false);
+    c().TextGauge[2]->setEnabled(false);
+    c().TextGauge[2]->setText("77");
+    c().Label3[2]->setEnabled(false);
+    load(fixture("eight_sensors.nrd"));
+    EXPECT_TRUE(c().CheckShow[3]->isChecked());
+    EXPECT_TRUE(c().CheckShow[3]->isEnabled());
+    EXPECT_TRUE(c().TextGauge[2]->isEnabled());
+    EXPECT_EQ(c().TextGauge[2]->text(), "");
+    EXPECT_TRUE(c().Label3[2]->isEnabled());
+}
+
 TEST_F(FileViewerTest, AClearedSensorKeepsItsGaugeButGetsItsColourAndWords)
 {
     load(fixture("eight_sensors.nrd"));
