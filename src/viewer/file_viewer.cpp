@@ -87,7 +87,7 @@ void FileViewer::MenueFileLoad_Click()
     loadFile(LoadedFileName_);
 }
 
-void FileViewer::loadFile(const QString& path)
+void FileViewer::loadFile(QString path)
 {
     LoadedFileName_ = path;
     // The file is opened and its first bytes read before the window changes:

@@ -75,8 +75,9 @@ public:
     // True when the key was stored; a failed store has been reported in a box.
     bool MenueFileSwap_Click();
     void MenueFileUnload_Click();
-    // Load from the moment the file is chosen.
-    void loadFile(const QString& path);
+    // Load from the moment the file is chosen. The name is taken by value:
+    // Load passes LoadedFileName, which a file that cannot be read clears.
+    void loadFile(QString path);
 
     // The chart's events.
     void iStripChartX1_CursorChange();

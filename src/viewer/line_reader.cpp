@@ -14,14 +14,24 @@ FileSource::~FileSource() { close(); }
 bool FileSource::open(const std::string& path)
 {
     close();
+    // Only a regular file is replayed: a pipe, a device or a folder would
+    // read as an empty or an endless file. Looked at before it is opened, as
+    // opening a device can already act on it (a serial line raises its modem
+    // lines), and again once open, in case the name was replaced meanwhile.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     // Plain reads, never a mapping: a file cut while it is read must end
-    // the replay, not the program. Not blocking: a pipe or device chosen by
-    // mistake gives what it has at once instead of holding the window.
+    // the replay, not the program. Not blocking, so that even a pipe put in
+    // the file's place meanwhile cannot hold the window.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return false;
-    struct stat st{};
-    size_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return false;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
 

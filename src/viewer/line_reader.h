@@ -33,7 +33,8 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     // path: the file name in the file system's encoding. False when it
-    // cannot be opened; size() is then 0.
+    // cannot be opened or is no regular file (a pipe, a device, a folder);
+    // size() is then 0.
     bool open(const std::string& path);
     bool isOpen() const { return fd_ >= 0; }
     // The size when it was opened.

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -306,6 +308,38 @@ TEST_F(FileViewerTest, AFileThatCannotBeReadIsNamedInABoxAndTheWindowStaysAsItWa
         const auto before = operatorView(*window);
         const int boxes = watcher.messages().size();
         viewer().loadFile(path);  // the name the dialog gave
+        ASSERT_EQ(watcher.messages().size(), boxes + 1);
+        EXPECT_EQ(watcher.messages().back(), "Ravo-Derevu1|" + path + " file cannot be read !");
+        EXPECT_EQ(differences(before, operatorView(*window)), "");
+        EXPECT_EQ(viewer().FileModeFlag(), 0);
+        EXPECT_EQ(viewer().LoadedFileName(), "");
+    }
+}
+
+// A named pipe or a device chosen in File > Load is no recorded file: it
+// gets the box of a file that cannot be read and the window stays in logging
+// mode (a pipe without a writer read as an empty file, /dev/zero as an
+// endless one: a replay that starts anyway is stopped at its first pause).
+TEST_F(FileViewerTest, APipeOrADeviceChosenInLoadIsNamedInABoxAndTheWindowStaysAsItWas)
+{
+    ASSERT_EQ(::mkfifo((folder / "pipe.nrd").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.nrd");
+    bool replayRan = false;
+    QObject guard;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &guard, [&] {
+        if (c().MenueFileStop->isEnabled()) {
+            replayRan = true;
+            c().MenueFileStop->trigger();
+        }
+    });
+    const QString cases[] = {QString::fromStdString((folder / "pipe.nrd").string()), "/dev/zero",
+                             QString::fromStdString((folder / "zero.nrd").string())};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        const auto before = operatorView(*window);
+        const int boxes = watcher.messages().size();
+        load(path);
+        EXPECT_FALSE(replayRan);
         ASSERT_EQ(watcher.messages().size(), boxes + 1);
         EXPECT_EQ(watcher.messages().back(), "Ravo-Derevu1|" + path + " file cannot be read !");
         EXPECT_EQ(differences(before, operatorView(*window)), "");

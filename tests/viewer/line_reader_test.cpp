@@ -113,28 +113,31 @@ TEST_F(FileSourceTest, OpensReadsAndTellsItsSize)
     EXPECT_EQ(line, "a");
 }
 
-TEST_F(FileSourceTest, AMissingFileOrAFolderCannotBeRead)
+// Only a regular file opens: a pipe would read as empty (or hold the window),
+// a device such as /dev/zero as endless; none of them blocks the open.
+TEST_F(FileSourceTest, OnlyARegularFileOpens)
 {
-    viewer::FileSource missing;
-    EXPECT_FALSE(missing.open((dir / "none.nrd").string()));
-    EXPECT_EQ(missing.size(), 0u);
-
     std::filesystem::create_directory(dir / "folder.nrd");
-    viewer::FileSource folder;
-    ASSERT_TRUE(folder.open((dir / "folder.nrd").string()));
-    LineReader reader(folder);
-    EXPECT_FALSE(reader.prime());
-    EXPECT_TRUE(reader.failed());
-
-    // A pipe without a writer neither blocks nor counts as a file.
     ASSERT_EQ(::mkfifo((dir / "pipe.nrd").c_str(), 0600), 0);
-    viewer::FileSource pipe;
-    ASSERT_TRUE(pipe.open((dir / "pipe.nrd").string()));
-    EXPECT_EQ(pipe.size(), 0u);
-    LineReader pipeReader(pipe);
-    pipeReader.prime();
-    std::string_view line;
-    EXPECT_FALSE(pipeReader.next(line));
+    testsupport::writeFile(dir / "day.nrd", "a\r\n");
+    std::filesystem::create_symlink(dir / "pipe.nrd", dir / "to_pipe.nrd");
+    std::filesystem::create_symlink(dir / "day.nrd", dir / "to_day.nrd");
+    struct Case {
+        std::filesystem::path path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {dir / "none.nrd", false}, {dir / "folder.nrd", false}, {dir / "pipe.nrd", false},
+        {dir / "to_pipe.nrd", false}, {"/dev/zero", false},     {"/dev/null", false},
+        {dir / "day.nrd", true},   {dir / "to_day.nrd", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        viewer::FileSource source;
+        EXPECT_EQ(source.open(c.path.string()), c.opens);
+        EXPECT_EQ(source.isOpen(), c.opens);
+        EXPECT_EQ(source.size(), c.opens ? 3u : 0u);
+    }
 }
 
 // Run as root, the case runs in a child that drops to an unprivileged user.
