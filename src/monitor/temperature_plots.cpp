@@ -42,15 +42,19 @@ bool fitsInt16(int x)
 
 // Adds the bars of one sensor word for the group and builds its value text;
 // false when the group ran past the table (the bars drawn so far stay).
-bool addBars(const common::MeasurementData& data, int first, int count, common::SensorWord word, char sep,
-             std::vector<PlotBar>& bars, std::string& text)
+bool addBars(const common::MeasurementData& data, int first, int count, common::SensorWord word,
+             const std::array<bool, 17>& gaps, char sep, std::vector<PlotBar>& bars, std::string& text)
 {
     for (int k = 0; k < count; ++k) {
         const int sensor = first + k;
         if (sensor > kMonitoredSensors)
             return false;
+        if (gaps[static_cast<std::size_t>(sensor)]) {
+            text += "--.-C ";
+            continue;
+        }
         const double y = static_cast<double>(data.sensors.word(sensor, word)) / 10.0;
-        bars.push_back({static_cast<double>(k + 1), y, k, 0.5});
+        bars.push_back({static_cast<double>(k + 1), y, static_cast<int>(bars.size()), 0.5});
         text += common::FormatNumber(y, "##0.0", sep) + "C ";
     }
     return true;
@@ -58,7 +62,7 @@ bool addBars(const common::MeasurementData& data, int first, int count, common::
 
 }  // namespace
 
-TemperatureRedraw cot_temperature(const common::MeasurementData& data, char sep)
+TemperatureRedraw cot_temperature(const common::MeasurementData& data, char sep, const TemperatureGaps& gaps)
 {
     TemperatureRedraw r;
     const int first = data.parameters.word(common::EvaTdFirstSensor);
@@ -77,13 +81,14 @@ TemperatureRedraw cot_temperature(const common::MeasurementData& data, char sep)
     r.rangeText = "S" + common::PlainText(first, sep) + " - S" + common::PlainText(last, sep) + ": ";
 
     std::string cotText;
-    if (!addBars(data, first, count, common::TempTenths, sep, r.cotBars, cotText))
+    if (!addBars(data, first, count, common::TempTenths, gaps.tenths, sep, r.cotBars, cotText))
         return r;
     r.cotText = std::move(cotText);
 
     r.clearDiff = true;
     std::string diffText;
-    addBars(data, first, count, common::TempDeviation, sep, r.diffBars, diffText);  // cannot run past 16 now
+    // Cannot run past 16 now.
+    addBars(data, first, count, common::TempDeviation, gaps.deviation, sep, r.diffBars, diffText);
     r.diffText = std::move(diffText);
 
     const double level = static_cast<double>(data.parameters.word(common::EvaTdAlarmLevel)) / 10.0;

@@ -4,6 +4,7 @@
 // one bar per sensor, with the alarm level as a line. cot_temp_init gives the
 // plots' fixed set-up; cot_temperature computes one redraw from the tables.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,9 +85,18 @@ struct TemperatureRedraw {
     std::vector<PlotPoint> alarmLine;      // iPlotX_diff channel 1
 };
 
+// Sensors whose temperature words hold no reading of the moment shown (the
+// read-out of a recorded file before a sensor's first line), by sensor 1..16:
+// no bar for them, and "--.-" for the value in the text.
+struct TemperatureGaps {
+    std::array<bool, 17> tenths{};     // TempTenths, the absolute plot
+    std::array<bool, 17> deviation{};  // TempDeviation, the difference plot
+};
+
 // The redraw for the group EvaTdFirstSensor / EvaTdSensorCount of the
 // parameters. A group reaching beyond sensor 16 ends the redraw at the first
 // sensor above 16: what came before stays, the later steps are left out.
-TemperatureRedraw cot_temperature(const common::MeasurementData& data, char decimalSeparator);
+TemperatureRedraw cot_temperature(const common::MeasurementData& data, char decimalSeparator,
+                                  const TemperatureGaps& gaps = {});
 
 }  // namespace monitor

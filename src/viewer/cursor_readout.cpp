@@ -23,11 +23,12 @@ constexpr ValueWord kValueWords[kValues + 1] = {
 
 }  // namespace
 
-std::vector<CursorGauge> DisplayCursorValues(int index, const ChannelAllocation& allocation,
-                                             const CursorSelectors& selectors, const ChartValues& chart,
-                                             common::SensorState& sensors, char sep)
+CursorReadout DisplayCursorValues(int index, const ChannelAllocation& allocation, const CursorSelectors& selectors,
+                                  const ChartValues& chart, common::SensorState& sensors, char sep)
 {
-    std::vector<CursorGauge> gauges;
+    CursorReadout out;
+    out.temperatureGaps.tenths.fill(true);
+    out.temperatureGaps.deviation.fill(true);
     for (int s = 1; s <= kSensors; ++s) {
         if (!allocation.SensorCharted[s])
             continue;
@@ -35,29 +36,41 @@ std::vector<CursorGauge> DisplayCursorValues(int index, const ChannelAllocation&
             if (!selectors.valueEnabled[k] || !allocation.valueCharted[k])
                 continue;
             const double v = chart.ChannelValueAt(allocation.channel(s, k), index);
+            // Nothing there yet, or beyond 16 bits.
             const std::optional<std::int16_t> w = common::RoundToInt16(v * kValueWords[k].factor);
-            if (!w)
-                continue;  // nothing there yet, or beyond 16 bits
-            sensors.word(s, kValueWords[k].word) = *w;
+            if (w) {
+                sensors.word(s, kValueWords[k].word) = *w;
+                if (k == 7)
+                    out.temperatureGaps.tenths[s] = false;
+                else if (k == 8)
+                    out.temperatureGaps.deviation[s] = false;
+            }
             if (selectors.selectedGauge != k)
                 continue;
 
-            const monitor::GaugeUpdate look = monitor::gaugeForWord(s, k, *w, selectors.peakAccelPresent, sep);
+            // The look of the value; without one, that of an empty bar.
+            const monitor::GaugeUpdate look =
+                monitor::gaugeForWord(s, k, w.value_or(0), selectors.peakAccelPresent, sep);
             const bool ticked = selectors.sensorTicked[s];
-            CursorGauge g{s, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+            CursorGauge g{s, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt};
             // Values 1 to 6 colour the pointer of an unticked sensor too.
             if (k <= 6 || ticked)
                 g.pointerColor = look.pointerColor;
             if (ticked) {
                 if ((k == 1 && selectors.peakAccelPresent) || k >= 7)
                     g.positionMin = look.positionMin;
-                g.position = look.position;
-                g.text = look.text;
+                if (w) {
+                    g.position = look.position;
+                    g.text = look.text;
+                } else {
+                    g.positionAtMin = true;
+                    g.text = std::string();
+                }
             }
-            gauges.push_back(std::move(g));
+            out.gauges.push_back(std::move(g));
         }
     }
-    return gauges;
+    return out;
 }
 
 std::string cursorTraceText(int index, double x, char sep)

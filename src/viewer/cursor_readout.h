@@ -5,6 +5,7 @@
 // each sensor's gauge and value box.
 
 #include "common/measurement_data.h"
+#include "monitor/temperature_plots.h"
 #include "viewer/replay.h"
 
 #include <array>
@@ -38,16 +39,25 @@ struct CursorGauge {
     std::optional<std::uint32_t> pointerColor;
     std::optional<double> positionMin;
     std::optional<double> position;
+    bool positionAtMin = false;  // no value to show: the bar goes to the gauge's minimum
     std::optional<std::string> text;
 };
 
+struct CursorReadout {
+    std::vector<CursorGauge> gauges;
+    // Sensors whose temperature words hold nothing of this moment: the
+    // temperature plots show no bar for them.
+    monitor::TemperatureGaps temperatureGaps;
+};
+
 // Writes the words of the charted values into `sensors` and gives the gauge
-// steps. A value whose channel holds nothing at the index (most sensors near
-// the start of a file), or whose word would not fit 16 bits, leaves its word,
-// gauge and box as they are; the read-out goes on with the next value.
-std::vector<CursorGauge> DisplayCursorValues(int index, const ChannelAllocation& allocation,
-                                             const CursorSelectors& selectors, const ChartValues& chart,
-                                             common::SensorState& sensors, char decimalSeparator);
+// steps. A value with no point at or before the index (a sensor whose first
+// line comes later in the file), or whose word would not fit 16 bits, writes
+// no word; if it is the value the gauges show, the sensor's value box is
+// emptied and its bar put at the gauge's minimum, so that nothing of another
+// moment or another value stays there. The read-out goes on with the next value.
+CursorReadout DisplayCursorValues(int index, const ChannelAllocation& allocation, const CursorSelectors& selectors,
+                                  const ChartValues& chart, common::SensorState& sensors, char decimalSeparator);
 
 // The trace line of a cursor move: "cursor: 17 8571.50005787037".
 std::string cursorTraceText(int index, double x, char decimalSeparator);

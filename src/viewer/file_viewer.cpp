@@ -418,8 +418,9 @@ void FileViewer::iStripChartX1_CursorChange()
     selectors.peakAccelPresent = ctx_.data.PeakAccelPresent;
 
     const char sep = common::systemDecimalSeparator();
-    for (const CursorGauge& g :
-         DisplayCursorValues(index, selection_.allocation(), selectors, *this, ctx_.data.sensors, sep)) {
+    const CursorReadout readout =
+        DisplayCursorValues(index, selection_.allocation(), selectors, *this, ctx_.data.sensors, sep);
+    for (const CursorGauge& g : readout.gauges) {
         instruments::iLinearGaugeX& gauge = *c_.iLinearGaugeX1[g.sensor - 1];
         if (g.pointerColor)
             gauge.SetPointerColor(*g.pointerColor);
@@ -427,10 +428,12 @@ void FileViewer::iStripChartX1_CursorChange()
             gauge.SetPositionMin(*g.positionMin);
         if (g.position)
             setGaugePosition(gauge, *g.position);
+        else if (g.positionAtMin)
+            setGaugePosition(gauge, gauge.PositionMin());
         if (g.text)
             c_.TextGauge[g.sensor - 1]->setText(toQt(*g.text));
     }
-    hooks_.showTemperatures(monitor::cot_temperature(ctx_.data, sep));
+    hooks_.showTemperatures(monitor::cot_temperature(ctx_.data, sep, readout.temperatureGaps));
 
     qCDebug(lcCursorTrace).noquote()
         << toQt(cursorTraceText(chart.CursorIndex(), chart.XValueAt(chart.CursorIndex()), sep));

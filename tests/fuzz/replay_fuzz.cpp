@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     selectors.sensorTicked = sensors;
     selectors.peakAccelPresent = records.PeakAccelPresent;
     for (const viewer::CursorGauge& g :
-         viewer::DisplayCursorValues(0, allocation, selectors, view, records.sensors, mode & 4 ? ',' : '.')) {
+         viewer::DisplayCursorValues(0, allocation, selectors, view, records.sensors, mode & 4 ? ',' : '.').gauges) {
         check(g.sensor >= 1 && g.sensor <= 16);
         check(!g.text || g.text->size() < 16);
     }

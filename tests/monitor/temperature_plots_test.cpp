@@ -81,6 +81,30 @@ TEST(CotTemperature, WholeTableGroup)
     }
 }
 
+// A sensor without a reading of the moment shown gets no bar and no value
+// in the text; the bars of the others keep their places and count their
+// points on from the last bar drawn.
+TEST(CotTemperature, SensorsWithoutAReadingAreGaps)
+{
+    TemperatureGaps gaps;
+    gaps.tenths[4] = true;
+    gaps.tenths[6] = true;
+    gaps.deviation[6] = true;
+    gaps.deviation[9] = true;  // outside the group
+    const TemperatureRedraw r = cot_temperature(group(4, 4), '.', gaps);
+    ASSERT_EQ(r.cotBars.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.cotBars[0].x, 2);  // sensor 5
+    EXPECT_EQ(r.cotBars[0].pointIndex, 0);
+    EXPECT_DOUBLE_EQ(r.cotBars[1].x, 4);  // sensor 7
+    EXPECT_EQ(r.cotBars[1].pointIndex, 1);
+    EXPECT_EQ(r.cotText, "--.-C 25.5C --.-C 27.5C ");
+    ASSERT_EQ(r.diffBars.size(), 3u);
+    EXPECT_DOUBLE_EQ(r.diffBars[2].x, 4);
+    EXPECT_EQ(r.diffBars[2].pointIndex, 2);
+    EXPECT_EQ(r.diffText, "-0.4C -0.3C --.-C -0.1C ");
+    EXPECT_EQ(r.alarmLine.size(), 6u);
+}
+
 TEST(CotTemperature, ValueTextsWithTheSystemSeparator)
 {
     MeasurementData d = group(4, 2);

@@ -7,7 +7,9 @@
 
 #include "common/measurement_data.h"
 #include "instruments/led.h"
+#include "instruments/paint_counter.h"
 #include "instruments/linear_gauge.h"
+#include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "monitor/frm_main.h"
 #include "support/modal_watcher_gui.h"
@@ -597,22 +599,53 @@ TEST_F(FileViewerTest, CursorReadOutShowsTheChartedValuesOnGaugesAndBoxes)
     EXPECT_EQ(c().TextGauge[7]->text(), " 81");
 }
 
-TEST_F(FileViewerTest, SensorsWithoutAPointYetDoNotEndTheReadOut)
+// At index 0 only sensor 1 has a point; sensors 2 to 16 start later in the
+// file. They must show nothing there, not what the cursor's previous place
+// left in their boxes, bars and temperature plots; their words stay.
+TEST_F(FileViewerTest, SensorsWithoutAPointYetShowNothingAndDoNotEndTheReadOut)
 {
     load(fixture("eight_sensors.nrd"));
     c().SSTab1->setCurrentIndex(1);
     c().OptionDisplayGauge[7]->setChecked(true);
     data.sensors.word(2, common::TempTenths) = 999;
-    // Index 0: sensor 1 at 12:00:01; sensors 2 to 16 have no point yet.
     moveCursor(1);
+    EXPECT_EQ(c().TextGauge[1]->text(), "53.2");
+    EXPECT_EQ(c().iPlotX_cot->Channel(0).pointCount(), 2);  // sensors 1 and 2 of the group 1 to 4
     moveCursor(0);
     EXPECT_EQ(data.sensors.word(1, common::TempTenths), 521);
     EXPECT_EQ(c().TextGauge[0]->text(), "52.1");
-    EXPECT_EQ(data.sensors.word(2, common::TempTenths), 532);  // index 1 set it, index 0 left it
-    EXPECT_EQ(c().TextGauge[1]->text(), "53.2");
-    // The temperature plots were redrawn after the last sensor (sensors 1 to 4).
+    EXPECT_DOUBLE_EQ(c().iLinearGaugeX1[0]->Position(), 52.1);
+    EXPECT_EQ(data.sensors.word(2, common::TempTenths), 532);  // index 1 wrote it, index 0 writes nothing
+    for (int s = 2; s <= 16; ++s) {
+        EXPECT_EQ(c().TextGauge[s - 1]->text(), "") << s;
+        EXPECT_EQ(c().iLinearGaugeX1[s - 1]->Position(), c().iLinearGaugeX1[s - 1]->PositionMin()) << s;
+    }
+    // The temperature plots, redrawn after the last sensor, show sensor 1 only.
     EXPECT_EQ(c().Lbl_ztemp1->text(), "S1 - S4: ");
-    EXPECT_TRUE(c().Lbl_ztemp->text().contains("52.1")) << c().Lbl_ztemp->text().toStdString();
+    EXPECT_EQ(c().Lbl_ztemp->text(), "52.1C --.-C --.-C --.-C ");
+    EXPECT_EQ(c().iPlotX_cot->Channel(0).pointCount(), 1);
+    EXPECT_EQ(c().iPlotX_diff->Channel(0).pointCount(), 1);
+}
+
+// A sensor whose first line comes later keeps nothing of the value another
+// "Gauges displayed values" option showed before, whichever option is chosen.
+TEST_F(FileViewerTest, ASensorWithoutAPointKeepsNothingOfAnotherValue)
+{
+    writeFile(folder / "late.nrd",
+              logLine("06-19-2023", "12:00:00", sensorText(0, {110, 20, 0, 50, 15, 900, 0, 0, 0, 521, 0xFFFD})) +
+                  logLine("06-19-2023", "12:30:00", sensorText(1, {770, 77, 0, 60, 25, 950, 0, 0, 0, 600, 12})));
+    load(QString::fromStdString((folder / "late.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 2);
+    for (int option : {2, 1, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(option);
+        c().OptionDisplayGauge[option]->setChecked(true);
+        moveCursor(1);  // 12:30:00: sensor 2 shows its value
+        EXPECT_NE(c().TextGauge[1]->text(), "");
+        moveCursor(0);  // 12:00:00: nothing of sensor 2 yet
+        EXPECT_EQ(c().TextGauge[1]->text(), "");
+        EXPECT_EQ(c().iLinearGaugeX1[1]->Position(), c().iLinearGaugeX1[1]->PositionMin());
+        EXPECT_NE(c().TextGauge[0]->text(), "");
+    }
 }
 
 // The first data index is read out like any other.
