@@ -31,7 +31,6 @@ using common::toQt;
 // The chart's room for the points of a whole file.
 constexpr int kDataCapacityLow = 21'000'000;
 constexpr int kDataCapacityHigh = 22'500'000;
-constexpr int kDataCapacity = 22'000'000;
 
 // Undoes the greyed look of an absent sensor: scale 0 to 150, 7 major and 4
 // minor ticks, the bar at 0. The pointer colour stays.
@@ -170,7 +169,7 @@ void FileViewer::MenueFileUnload_Click()
     c_.MenueFileLoad->setEnabled(true);
     c_.MenueStartStop->setEnabled(true);
     leaveFileModeControls();
-    ctx_.events.eventBox().clear();
+    eventText_.clear();
     showEventBox();
     FileModeFlag_ = 0;
     c_.MenueEvaAction->setVisible(false);
@@ -203,7 +202,7 @@ void FileViewer::enterFileModeControls()
         c_.OptionScaleX[k]->setEnabled(false);
     c_.TextMessages->clear();
     c_.Txt_ComError->clear();
-    ctx_.events.eventBox().clear();
+    eventText_.clear();
     showEventBox();
     c_.FrameMessages->setEnabled(false);
     c_.cmd_ext->setEnabled(false);
@@ -261,8 +260,12 @@ void FileViewer::prepareSensors()
     }
 }
 
+// The event box shows the replay's text (empty outside a replay).
 void FileViewer::showEventBox()
 {
+    monitor::EventBox& box = ctx_.events.eventBox();
+    box.clear();
+    box.append(eventText_.text());
     ctx_.events.publishEventBox();
     eventTextChanged_ = false;
 }
@@ -278,7 +281,7 @@ void FileViewer::prepareChart()
     chart.ClearAllData();
     chart.SetDataCapacityLow(kDataCapacityLow);
     chart.SetDataCapacityHigh(kDataCapacityHigh);
-    chart.SetDataCapacity(kDataCapacity);
+    chart.SetDataCapacity(dataCapacity_);
 
     const ReplaySelection ticked = selection();
     for (int k = 1; k <= kValues; ++k) {
@@ -318,6 +321,10 @@ void FileViewer::DisplayFileData(LineReader& reader, std::uint64_t fileSize)
     lastReplay_ = viewer::DisplayFileData(reader, fileSize, selection_.allocation(), *this, ctx_.data,
                                           Value1CaptionMode_);
     chart.EndUpdate();
+    // A file longer than the chart's room loses its start from the chart:
+    // the operator is told what the chart still shows.
+    if (const std::int64_t leftOut = chart.store().firstRow(); leftOut > 0)
+        appendEventLine(chartCutNote(leftOut, chart.XValueAt(0), chart.XValueAt(chart.dataCount() - 1)));
     showEventBox();
 
     // Values 7 and 8 keep their channels and points, hidden.
@@ -377,11 +384,7 @@ void FileViewer::showEvaluatorMenu()
 
 void FileViewer::appendEventLine(std::string_view line)
 {
-    monitor::EventBox& box = ctx_.events.eventBox();
-    if (box.text().size() + line.size() + 2 > kReplayEventTextLimit)
-        return;
-    box.append(line);
-    box.append("\r\n");
+    eventText_.append(line);
     eventTextChanged_ = true;
 }
 

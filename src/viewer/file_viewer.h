@@ -18,6 +18,7 @@
 #include "viewer/cursor_readout.h"
 #include "viewer/file_mode_selection.h"
 #include "viewer/replay.h"
+#include "viewer/replay_event_text.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -56,8 +57,9 @@ struct FileViewerContext {
 
 inline constexpr char kLogFileFilter[] = "Tarquen logfile (*.nrd)|*.nrd|Former logfile (*.log)|*.log";
 inline constexpr char kCannotReadText[] = " file cannot be read !";
-// The event box keeps at most this much of a replayed file's other lines.
-inline constexpr std::size_t kReplayEventTextLimit = 4 * 1024 * 1024;
+// The data indexes a replayed file gets in the chart; beyond them its
+// oldest lines leave the chart.
+inline constexpr int kReplayDataCapacity = 22'000'000;
 // While a file is replayed, the chart and the event box show what was read at
 // most this often.
 inline constexpr int kReplayRedrawMs = 250;
@@ -89,6 +91,8 @@ public:
     void leaveFileMode() { FileModeFlag_ = 0; }
     // The stop path of a measurement sets StopLoading.
     void setStopLoading() { StopLoading_ = true; }
+    // The data indexes a replay gives the chart (tests try fewer).
+    void setDataCapacity(int indexes) { dataCapacity_ = indexes; }
 
     std::uint8_t FileModeFlag() const { return FileModeFlag_; }
     bool FileLoaded() const { return FileLoaded_; }
@@ -134,7 +138,9 @@ private:
     QString LoadedFileName_;
     std::int16_t Value1CaptionMode_ = 0;
     ReplayResult lastReplay_;
+    int dataCapacity_ = kReplayDataCapacity;
     bool parameterRecordSeen_ = false;  // in the running or last replay
+    ReplayEventText eventText_;  // what the replay puts into the event box
     bool eventTextChanged_ = false;
     QElapsedTimer sinceShown_;
 };

@@ -37,6 +37,17 @@ int sensorsShownAfterReplay(const ReplayResult& result)
     return result.MaxSensorCountSeen ? std::clamp<int>(*result.MaxSensorCountSeen, 0, kSensors) : kSensors;
 }
 
+std::string chartCutNote(std::int64_t leftOut, double firstX, double lastX)
+{
+    const std::string lines = std::to_string(leftOut) + (leftOut == 1 ? " earlier sensor line is" : " earlier sensor lines are");
+    const std::optional<common::LocalDateTime> first = lineTimeAt(firstX);
+    const std::optional<common::LocalDateTime> last = lineTimeAt(lastX);
+    if (!first || !last)
+        return lines + " not shown in the chart !";
+    return "Chart shows only " + common::DateText(*first) + " " + common::TimeText(*first) + " to " +
+           common::DateText(*last) + " " + common::TimeText(*last) + ", " + lines + " not shown !";
+}
+
 namespace {
 
 // The part of a line a group keeps: the telegram after its colon as far as

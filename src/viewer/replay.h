@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace viewer {
@@ -85,6 +86,12 @@ struct ReplayResult {
 // the replay's highest sensor count, or all 16 when the file named none (as
 // live decoding shows all 16 before its first parameter record).
 int sensorsShownAfterReplay(const ReplayResult& result);
+
+// The event-box line when the chart kept only the newest data indexes of a
+// file (one for each plotted sensor line): the first and last time it shows
+// and how many lines it left out, "Chart shows only 06-19-2023 04:12:07 to
+// 06-25-2023 23:59:59, 1234 earlier sensor lines are not shown !".
+std::string chartCutNote(std::int64_t leftOut, double firstX, double lastX);
 
 // The replay between its preparation (chart emptied, channels allocated) and
 // its end steps (values 7 and 8 hidden, sensors greyed), which the window

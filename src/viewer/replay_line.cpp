@@ -155,6 +155,14 @@ std::optional<common::LocalDateTime> get_time(double t)
                                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
 }
 
+std::optional<common::LocalDateTime> lineTimeAt(double x)
+{
+    // Down to the group's own second, over which its lines are spread (by at
+    // most 499/500 of a second; the margin absorbs the rounding of X).
+    const double second = std::floor(x * 86400.0 + 1e-4);
+    return get_time(second / 86400.0 + 1 + static_cast<double>(kReplayOrigin - kChartOrigin));
+}
+
 std::optional<SensorRecord> readSensorRecord(std::string_view p)
 {
     SensorRecord r;

@@ -72,6 +72,10 @@ double lineX(double days, const LineFields& time, int k, int n);
 // fraction is the time of day, to the nearest second). Nothing for a t
 // outside the years 100 to 9999, or not a number.
 std::optional<common::LocalDateTime> get_time(double t);
+// The date and time of the lines plotted at X, to their second (lineX
+// undone; the chart labels X as the same day a hundred years earlier).
+// Nothing where get_time gives nothing.
+std::optional<common::LocalDateTime> lineTimeAt(double x);
 
 // The values 1..8 of a sensor record (index 0 unused), for the sensor of its code.
 struct SensorRecord {

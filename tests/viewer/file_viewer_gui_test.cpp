@@ -388,6 +388,73 @@ std::string longFile(int lines)
     return file;
 }
 
+// More than 4 MiB of info lines: the event box keeps the newest whole lines
+// that fit 4 MiB, the file's last alarm line among them, with no hole (a
+// long line near the end stays), and says first how many earlier lines it
+// does not show.
+TEST_F(FileViewerTest, TheEventBoxOfALongFileKeepsItsNewestLines)
+{
+    std::vector<std::string> lines;
+    std::string file;
+    for (int i = 0; i < 120000; ++i) {
+        char date[16];
+        char time[16];
+        std::snprintf(date, sizeof date, "06-%02d-2023", 19 + i / 86400);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60, i % 60);
+        std::string text = "Sensor " + std::to_string(i % 16 + 1) + " Ready ! " + std::to_string(i);
+        if (i == 119000)
+            text = std::string(60000, 'L');
+        if (i == 119999)
+            text = "Alarm Relay 1 ON !";
+        lines.push_back("#" + std::string(date) + " " + time + " " + text);
+        file += lines.back() + "\r\n";
+        if (i % 1000 == 0)  // telegram lines between them take no room in the box
+            file += logLine(date, time, sensorText(0, {100}));
+    }
+    ASSERT_GT(file.size(), 4u * 1024 * 1024 + 500000);
+    writeFile(folder / "chatty.nrd", file);
+
+    // The newest lines whose bytes, each with CR LF, fit 4 MiB.
+    std::size_t bytes = 0;
+    std::size_t first = lines.size();
+    while (first > 0 && bytes + lines[first - 1].size() + 2 <= 4u * 1024 * 1024)
+        bytes += lines[--first].size() + 2;
+    QString expected = QString::number(first) + " earlier lines are not shown !\n";
+    for (std::size_t i = first; i < lines.size(); ++i)
+        expected += QString::fromStdString(lines[i]) + "\n";
+
+    load(QString::fromStdString((folder / "chatty.nrd").string()));
+    const QString shown = c().Txt_event->toPlainText();
+    EXPECT_TRUE(shown == expected) << shown.left(200).toStdString() << " ... " << shown.right(100).toStdString();
+    EXPECT_TRUE(shown.endsWith("#06-20-2023 09:19:59 Alarm Relay 1 ON !\n"));
+    EXPECT_TRUE(shown.contains(QString(60000, 'L')));
+    EXPECT_EQ(chart().dataCount(), 120);
+    // The box shows its end.
+    EXPECT_EQ(c().Txt_event->textCursor().position(), c().Txt_event->document()->characterCount() - 1);
+}
+
+// A file longer than the chart's room loses its first lines from the chart;
+// the event box says what the chart still shows and how much it left out.
+TEST_F(FileViewerTest, AFileBeyondTheChartsRoomIsToldInTheEventBox)
+{
+    writeFile(folder / "long.nrd", logLine("06-19-2023", "00:00:00", "Measure Started at Main_Engine !") +
+                                       longFile(1500));
+    viewer().setDataCapacity(1000);
+    load(QString::fromStdString((folder / "long.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 1000);
+    EXPECT_EQ(chart().ChannelValueAt(0, 0), 50.0);  // line 500
+    EXPECT_EQ(c().Txt_event->toPlainText(),
+              "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n"
+              "Chart shows only 06-19-2023 00:08:20 to 06-19-2023 00:24:59, 500 earlier sensor lines are not shown !\n");
+
+    // Within its room nothing is said.
+    c().MenueFileUnload->trigger();
+    viewer().setDataCapacity(1500);
+    load(QString::fromStdString((folder / "long.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 1500);
+    EXPECT_EQ(c().Txt_event->toPlainText(), "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n");
+}
+
 TEST_F(FileViewerTest, StopLoadingEndsTheReplayAtThePendingEventsKeepingWhatWasRead)
 {
     writeFile(folder / "long.nrd", longFile(50000));

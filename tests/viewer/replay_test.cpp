@@ -430,6 +430,27 @@ TEST(Replay, TenMillionLinesInOnePassWithBoundedMemory)
     EXPECT_EQ(r.view.eventText.size(), (kLines / 170000 + 1) * 39);
 }
 
+// The event-box line when the chart kept only the newest sensor lines of a
+// file: the first and last second it shows, in the file's own days.
+TEST(Replay, ChartCutNoteNamesTheTimesShownAndTheLinesLeftOut)
+{
+    const CalendarDate first{2023, 6, 19};
+    const CalendarDate last{2023, 6, 25};
+    LineFields early;
+    early.hour = 4;
+    early.minute = 12;
+    early.seconds = 7;
+    LineFields late;
+    late.hour = 23;
+    late.minute = 59;
+    late.seconds = 59;
+    // The last of 500 lines of one second still belongs to that second.
+    EXPECT_EQ(chartCutNote(1234, lineX(first, early, 2, 3), lineX(last, late, 500, 500)),
+              "Chart shows only 06-19-2023 04:12:07 to 06-25-2023 23:59:59, 1234 earlier sensor lines are not shown !");
+    EXPECT_EQ(chartCutNote(1, lineX(CalendarDate{2000, 1, 1}, LineFields{}, 1, 1), lineX(first, early, 1, 1)),
+              "Chart shows only 01-01-2000 00:00:00 to 06-19-2023 04:12:07, 1 earlier sensor line is not shown !");
+}
+
 TEST(Replay, AReadFailureEndsTheReplayKeepingWhatWasRead)
 {
     const std::string file = numberedLines(100);
