@@ -1,5 +1,6 @@
 // The built logger's start: an exit requested while a start-up box is open
-// ends it there, and a second copy in the same program folder touches no file.
+// ends it there, a screen below the minimum shows the warning only, and a
+// second copy in the same program folder touches no file.
 
 #include "child_process.h"
 #include "logger_folder.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,33 @@ TEST(LoggerStart, SigtermDuringTheStartUpBoxEndsTheProgramThere)
     ASSERT_EQ(logger->waitExit(10s), 0);
     EXPECT_TRUE(folder.dataLogFiles().empty());
     EXPECT_FALSE(fs::exists(folder.eventFile()));
+}
+
+// The screen check as the built program makes it, on the screen the
+// platform reports (the offscreen platform's configured one, 1024 x 768):
+// the warning names that size, and the program goes no further, although
+// its settings ask for a measurement at once. A signal answers the box (the
+// program has no other input here); the program then ends.
+TEST(LoggerStart, AScreenBelowTheMinimumShowsTheWarningAndNothingElse)
+{
+    LoggerFolder folder;
+    testsupport::PtyPair line;
+    line.linkAs(folder.path(), 1);
+    testsupport::writeFile(folder.path() / "screen.json",
+                           R"({"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"dpr":1}]})");
+    const std::string settings = testsupport::readFile(folder.settingsFile());
+    const auto logger = folder.startLogger();
+    ASSERT_TRUE(waitFor([&] { return !folder.shownMessages().empty(); }, 20s))
+        << testsupport::readFile(folder.path() / "logger.err");
+    logger->signal(SIGTERM);
+    ASSERT_EQ(logger->waitExit(10s), 0);
+    EXPECT_EQ(folder.shownMessages(),
+              std::vector<std::string>{"WARNING !: Current usable resolution is 1024 x 768 dots "
+                                       "Screen does not fulfil the minimum requirements !  "
+                                       "It must have at least 1280 x 800 dots !"});
+    EXPECT_TRUE(folder.dataLogFiles().empty());
+    EXPECT_FALSE(fs::exists(folder.eventFile()));
+    EXPECT_EQ(testsupport::readFile(folder.settingsFile()), settings);
 }
 
 TEST(LoggerStart, SecondCopyInTheSameFolderTouchesNoFile)

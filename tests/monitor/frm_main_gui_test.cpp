@@ -7,6 +7,7 @@
 #include "common/date_time.h"
 #include "common/measurement_data.h"
 #include "instruments/strip_chart.h"
+#include "monitor/chart_channels.h"
 #include "link/serial_port.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/frm_abort.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -387,6 +389,37 @@ TEST_F(FrmMainTest, StartUpShowsWhatTheSettingsSay)
         EXPECT_EQ(window->Timer_TCP().interval(), c.tcpTimer ? 600 : 300);
         EXPECT_TRUE(watcher.messages().isEmpty());
     }
+}
+
+// Start-up hides the channels of an unticked value for all 16 sensors and
+// shows those of the ticked values; a sensor whose box is clear keeps its
+// channels as they are (shown, as every channel is made). Unload runs the
+// same start-up again with the selections the operator left.
+TEST_F(FrmMainTest, StartUpHidesTheUntickedValuesOfAllSixteenSensors)
+{
+    testsupport::PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    writeFile(folder / "Ravo-derevu1.ini", settingsFile(""));
+    ModalWatcher watcher;
+    make();
+    ASSERT_TRUE(window->Form_Load());
+    monitor::FrmMainControls& c = window->controls();
+    const instruments::iStripChartX& chart = *c.iStripChartX1;
+    const auto expectShown = [&](std::initializer_list<int> hiddenValues) {
+        for (int s = 1; s <= 16; ++s)
+            for (int k = 1; k <= 6; ++k)
+                EXPECT_EQ(chart.channelVisible(monitor::loggingChannel(s, k)),
+                          std::find(hiddenValues.begin(), hiddenValues.end(), k) == hiddenValues.end())
+                    << "sensor " << s << " value " << k;
+    };
+    expectShown({3});  // the design leaves "Reference" clear
+
+    c.CheckChartDisplay[5]->setChecked(false);
+    c.CheckChartDisplay[3]->setChecked(true);
+    c.CheckShow[16]->setChecked(false);
+    ASSERT_TRUE(window->Form_Load());
+    expectShown({5});
+    EXPECT_TRUE(watcher.messages().isEmpty());
 }
 
 // Below 1272 x 792 the operator sees only the warning and the program ends

@@ -540,6 +540,30 @@ TEST_F(FileViewerTest, AFileCutWhileItIsReplayedEndsWhereItNowEnds)
     EXPECT_FALSE(c().MenueFileStop->isEnabled());
 }
 
+// The replay holds the chart's drawing while it reads and lets it draw at
+// each pause; after a replay that paused (more than 20001 lines) the chart
+// still draws every change: in file mode, and in logging mode after Unload.
+TEST_F(FileViewerTest, TheChartStillDrawsAfterAReplayThatPaused)
+{
+    writeFile(folder / "long.nrd", longFile(30000));
+    window->show();
+    PaintCounter counter;
+    chart().installEventFilter(&counter);
+    load(QString::fromStdString((folder / "long.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 30000);
+    const auto drawsAfter = [&](const std::function<void()>& change) {
+        QCoreApplication::processEvents();  // what is pending draws first
+        counter.paints = 0;
+        change();
+        return testsupport::waitUntil([&] { return counter.paints > 0; }, 2000);
+    };
+    EXPECT_TRUE(drawsAfter([&] { c().CheckShow[1]->click(); }));  // sensor 1's channels hidden
+    EXPECT_TRUE(drawsAfter([&] { c().CheckShow[1]->click(); }));
+    c().MenueFileUnload->trigger();
+    EXPECT_TRUE(drawsAfter([&] { window->DisplayLiveData(); }));
+    EXPECT_EQ(chart().dataCount(), 1);
+}
+
 TEST_F(FileViewerTest, ExitDuringTheReplayEndsIt)
 {
     writeFile(folder / "long.nrd", longFile(50000));
@@ -758,6 +782,38 @@ TEST_F(FileViewerTest, AClearedSensorKeepsItsGaugeButGetsItsColourAndWords)
     EXPECT_EQ(c().iLinearGaugeX1[3]->Position(), 0.0);
     EXPECT_EQ(c().TextGauge[3]->text(), "");
     EXPECT_EQ(c().TextGauge[4]->text(), " 27");  // sensor 5 at 12:00:02
+}
+
+// Each file greys the sensors above its own sensor count, not above the
+// highest count any earlier file named (a deliberate choice: a file of a
+// 4-sensor Evaluator shows 4 sensors, whatever was loaded before).
+TEST_F(FileViewerTest, GreyingFollowsEachFilesOwnSensorCount)
+{
+    const auto fileWithCount = [&](const std::string& name, const std::string& count) {
+        std::string t = linktest::parameterTelegram(count, {50, 40});
+        writeFile(folder / name, logLine("06-19-2023", "12:00:00", t.substr(0, t.size() - 2)) +
+                                     logLine("06-19-2023", "12:00:01", sensorText(0, {100})));
+        return QString::fromStdString((folder / name).string());
+    };
+    const QString nine = fileWithCount("nine.nrd", "09");
+    const QString four = fileWithCount("four.nrd", "04");
+    struct Step {
+        QString file;
+        int shown;
+    };
+    for (const Step& step : {Step{nine, 9}, Step{four, 4}, Step{nine, 9}}) {
+        SCOPED_TRACE(step.shown);
+        load(step.file);
+        ASSERT_TRUE(viewer().FileLoaded());
+        for (int s = 1; s <= 16; ++s) {
+            const bool greyed = s > step.shown;
+            EXPECT_EQ(c().CheckShow[s]->isChecked(), !greyed) << s;
+            EXPECT_EQ(c().CheckShow[s]->isEnabled(), !greyed) << s;
+            EXPECT_EQ(c().Label3[s - 1]->isEnabled(), !greyed) << s;
+            EXPECT_EQ(c().iLinearGaugeX1[s - 1]->SectionColor1(), greyed ? 0xFFFFFFu : 0xC0C0C0u) << s;
+        }
+        c().MenueFileUnload->trigger();
+    }
 }
 
 TEST_F(FileViewerTest, ChartToggleInvertsTheToggleOption)

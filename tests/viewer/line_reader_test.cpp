@@ -81,6 +81,39 @@ TEST(LineReader, ALineLongerThan64KiBIsCutAndItsRestSkipped)
     }
 }
 
+// A file that ends inside a line longer than 64 KiB, without a line end:
+// the cut line comes once and then the end. The loop is bounded, so that a
+// reader that never answers "end" fails here instead of hanging.
+TEST(LineReader, AFileEndingInsideAnOverlongLineEnds)
+{
+    const std::string overlong(LineReader::kMaxLine + 1, 'x');
+    const std::string huge(3 * LineReader::kBufferSize + 17, 'z');
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {overlong, {std::string(LineReader::kMaxLine, 'x')}},
+        {"a\r\n" + huge, {"a", std::string(LineReader::kMaxLine, 'z')}},
+        {"a\r\n" + overlong + "\r\n" + huge,
+         {"a", std::string(LineReader::kMaxLine, 'x'), std::string(LineReader::kMaxLine, 'z')}},
+    };
+    for (std::size_t piece : {std::size_t{4096}, std::size_t{1} << 20}) {
+        for (const Case& c : cases) {
+            StringSource source(c.bytes, piece);
+            LineReader reader(source);
+            Lines lines;
+            std::string_view line;
+            while (lines.size() < c.lines.size() + 5 && reader.next(line))
+                lines.emplace_back(line);
+            ASSERT_EQ(lines.size(), c.lines.size()) << "piece " << piece;
+            EXPECT_TRUE(lines == c.lines) << "piece " << piece;
+            EXPECT_FALSE(reader.next(line));
+            EXPECT_FALSE(reader.failed());
+        }
+    }
+}
+
 TEST(LineReader, AFailedReadEndsTheLinesAndIsTold)
 {
     StringSource source("one\r\ntwo\r\nthr", 4);
