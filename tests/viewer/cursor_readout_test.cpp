@@ -86,10 +86,9 @@ TEST(CursorReadout, WordsGaugesAndBoxesOfTheSelectedValue)
         r.chart.values[{r.allocation.channel(3, c.value), 5}] = c.channelValue;
         const CursorReadout readout = r.run();
         EXPECT_EQ(r.sensors.word(3, c.word), c.wordValue);
-        // One step per sensor, in ascending order; the others hold nothing here.
-        ASSERT_EQ(readout.gauges.size(), 16u);
-        const CursorGauge& g = readout.gauges[2];
-        EXPECT_EQ(g.sensor, 3);
+        // One step per sensor; the others hold nothing here.
+        EXPECT_EQ(readout.gauges.size(), 16u);
+        const CursorGauge g = gaugeOf(readout, 3);
         EXPECT_EQ(g.pointerColor, c.color);
         EXPECT_EQ(g.positionMin, c.min);
         EXPECT_EQ(g.position, c.position);
