@@ -447,12 +447,18 @@ TEST_F(FileViewerTest, AFileBeyondTheChartsRoomIsToldInTheEventBox)
               "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n"
               "Chart shows only 06-19-2023 00:08:20 to 06-19-2023 00:24:59, 500 earlier sensor lines are not shown !\n");
 
-    // Within its room nothing is said.
-    c().MenueFileUnload->trigger();
-    viewer().setDataCapacity(1500);
-    load(QString::fromStdString((folder / "long.nrd").string()));
-    ASSERT_EQ(chart().dataCount(), 1500);
-    EXPECT_EQ(c().Txt_event->toPlainText(), "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n");
+    // One line beyond the room is told too; within it nothing is said.
+    const std::pair<int, QString> cases[] = {
+        {1499, "Chart shows only 06-19-2023 00:00:01 to 06-19-2023 00:24:59, 1 earlier sensor line is not shown !\n"},
+        {1500, ""},
+    };
+    for (const auto& [room, note] : cases) {
+        c().MenueFileUnload->trigger();
+        viewer().setDataCapacity(room);
+        load(QString::fromStdString((folder / "long.nrd").string()));
+        EXPECT_EQ(chart().dataCount(), room);
+        EXPECT_EQ(c().Txt_event->toPlainText(), "#06-19-2023 00:00:00 Measure Started at Main_Engine !\n" + note);
+    }
 }
 
 TEST_F(FileViewerTest, StopLoadingEndsTheReplayAtThePendingEventsKeepingWhatWasRead)
