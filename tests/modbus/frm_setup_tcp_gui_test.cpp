@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -672,6 +673,44 @@ TEST(FrmSetupTCP, SaveOrAReconnectUnderAWaitingWriteEndsItQuietly)
         EXPECT_EQ(peer.holding(3), 10) << c.name;
         EXPECT_FALSE(f.statuses.contains("Modbus Time Out")) << c.name;
     }
+}
+
+// Every request carries the same transaction number: the reply to a read
+// that timed out, arriving while the next read is in flight, must not pass
+// for that read's answer.
+TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
+{
+    ModbusPeer peer;
+    peer.setHolding(0, 11);
+    peer.setHolding(10, 22);
+    peer.setDelay(std::chrono::milliseconds(1000));  // far beyond 101 ticks of 2 ms
+    Window f({}, {.replyTickMs = 2});
+    FrmSetupTCP& w = *f.w;
+    f.connect(peer.port());
+    // What the first box showed each time the status turned to "Registers read".
+    QStringList shownWithRead;
+    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == "Registers read")
+            shownWithRead << w.Text4[0]->text();
+    });
+    f.statuses.clear();
+    w.Txt_sendbase->setText("0");
+    w.Txt_regnumber->setText("1");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(f.settle());
+    ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
+
+    // The second read is answered at once, right behind the first one's
+    // late reply, and has time enough (101 ticks of 50 ms) for it.
+    peer.setDelay(std::chrono::milliseconds(0));
+    w.client().Timer1().setInterval(50);
+    w.Txt_sendbase->setText("10");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"}));
+    EXPECT_EQ(shownWithRead, QStringList{" 22"});
+    EXPECT_EQ(w.Text4[0]->text(), " 22");
+    EXPECT_EQ(peer.requestCount(), 2u);
 }
 
 }  // namespace
