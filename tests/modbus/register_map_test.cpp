@@ -10,6 +10,7 @@
 
 #include "../link/recording_view.h"
 #include "../link/telegrams.h"
+#include "export_telegrams.h"
 #include "link/telegram_decoder.h"
 
 #include <gtest/gtest.h>
@@ -123,37 +124,17 @@ TEST(RegisterMap, DataTypeNumbers)
     EXPECT_EQ(modbus::ParameterData.first + modbus::ParameterData.count, 200);
 }
 
-// Word k (0..11) of sensor s (0..15): distinct for every pair and within
-// the range the decoder keeps of that word, negative where the word is signed.
-std::int16_t sensorWord(int s, int k)
-{
-    switch (k) {
-    case 3: return static_cast<std::int16_t>(s % 2 ? -(20 + s) : 20 + s);   // temperature
-    case 6: return static_cast<std::int16_t>(0x0100 * (s + 1) + 0x0001);     // status, no relay bit
-    case 9: return static_cast<std::int16_t>(s == 15 ? -55 : 200 + 10 * s);  // temperature in tenths
-    case 10: return static_cast<std::int16_t>(-3 * (s + 1));                 // temperature deviation
-    case 11: return static_cast<std::int16_t>(7 * s + 1);                    // peak acceleration
-    default: return static_cast<std::int16_t>(200 * (k + 1) + s);
-    }
-}
+using modbustest::kParameterWords;
+using modbustest::sensorWord;
 
-const std::vector<std::uint16_t> kParameterWords = {50, 40, 95, 90, 300, 20, 30, 60, 1, 3, 4, 77, 0xFFF8, 6, 99, 40, 100, 95};
-
-// Every sensor record 00..0F, a parameter record and a comma record, in that order.
+// Every sensor record 00..0F and a parameter record.
 common::MeasurementData allSensorsDecoded()
 {
     common::MeasurementData data;
     linktest::RecordingView view;
     evalink::TelegramDecoder decoder(data, view);
-    for (int s = 0; s < 16; ++s) {
-        std::vector<std::uint16_t> words;
-        for (int k = 0; k < 12; ++k)
-            words.push_back(static_cast<std::uint16_t>(sensorWord(s, k)));
-        std::string telegram = linktest::sensorTelegram(s, words);
+    for (std::string telegram : modbustest::everySensorAndParameters())
         decoder.ProcessEvaMessage(telegram);
-    }
-    std::string parameter = linktest::parameterTelegram("10", kParameterWords);
-    decoder.ProcessEvaMessage(parameter);
     return data;
 }
 
@@ -186,7 +167,7 @@ TEST(RegisterMap, EveryValueOfEverySensorLandsAtItsRegister)
         std::vector<std::int32_t> expected = {1};
         for (const int k : c.sensorWords)
             for (int s = 0; s < 16; ++s)
-                expected.push_back(sensorWord(s, k));
+                expected.push_back(static_cast<std::int16_t>(sensorWord(s, k)));
         for (const int n : c.parameterWords)
             expected.push_back(static_cast<std::int16_t>(kParameterWords[static_cast<std::size_t>(n)]));
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.type.count)) << c.type.typ;
