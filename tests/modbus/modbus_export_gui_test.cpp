@@ -145,6 +145,7 @@ TEST(ModbusExport, BlocksBeyondTheLastRegisterAreRefusedAndTheCycleGoesOn)
     Export e(peer.port());
     e.tcp.TcpRegBase = 65400;  // edited by hand: only the linear data still fits below 65536
     e.ex->connectAtStartUp();
+    e.timerTcp.stop();  // loading the window started it; the test ticks itself
     ASSERT_TRUE(e.settle());
     std::vector<QString> statuses;
     for (int tick = 0; tick < 4; ++tick) {
@@ -172,6 +173,7 @@ TEST(ModbusExport, NothingIsSentWhileNotConnectedAndTheCycleWaits)
     EXPECT_FALSE(e.ex->windowLoaded());  // no connection, so nothing needs the window
     EXPECT_EQ(e.ex->scheduler().TcpSendState, 0);
     e.ex->window().TCP_connect(1);
+    e.timerTcp.stop();  // loading the window started it; the test ticks itself
     ASSERT_TRUE(e.settle());
     e.tick();
     EXPECT_EQ(e.ex->scheduler().TcpSendState, 1);
