@@ -97,6 +97,12 @@ struct Window {
         ASSERT_TRUE(settle());
         ASSERT_EQ(w->Text5->text(), "Connected");
     }
+    // Connected, and only what follows recorded.
+    void connectFresh(int port)
+    {
+        connect(port);
+        statuses.clear();
+    }
 
     testsupport::TempFolder folder;
     common::MeasurementData data;
@@ -494,8 +500,7 @@ TEST(FrmSetupTCP, ExceptionReplyEndsInATimeOutAfterWhichOnlyReadsGoOut)
     peer.setReply(ModbusPeer::Reply::Exception);
     Window f({}, {.replyTickMs = 2});
     FrmSetupTCP& w = *f.w;
-    f.connect(peer.port());
-    f.statuses.clear();
+    f.connectFresh(peer.port());
     w.Txt_regnumber->setText("1");
     w.Cmd_write_R->click();
     ASSERT_TRUE(f.settle());
@@ -597,8 +602,7 @@ TEST(FrmSetupTCP, ExceptionToAReadNamesItsCodeAndWritesGoOn)
     peer.setReply(ModbusPeer::Reply::Exception);
     Window f({}, {.replyTickMs = 2});
     FrmSetupTCP& w = *f.w;
-    f.connect(peer.port());
-    f.statuses.clear();
+    f.connectFresh(peer.port());
     w.Txt_sendbase->setText("7");
     w.Txt_regnumber->setText("2");
     w.Text4[0]->setText("31");
@@ -641,8 +645,7 @@ TEST(FrmSetupTCP, SaveOrAReconnectUnderAWaitingWriteEndsItQuietly)
         tcp.TcpAutoConnect = 1;
         Window f(tcp, {.replyTickMs = 2});
         FrmSetupTCP& w = *f.w;
-        f.connect(peer.port());
-        f.statuses.clear();
+        f.connectFresh(peer.port());
         w.Txt_sendbase->setText("3");
         w.Txt_regnumber->setText("1");
         w.Text4[0]->setText("9");
@@ -686,14 +689,13 @@ TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
     peer.setDelay(std::chrono::milliseconds(1000));  // far beyond 101 ticks of 2 ms
     Window f({}, {.replyTickMs = 2});
     FrmSetupTCP& w = *f.w;
-    f.connect(peer.port());
+    f.connectFresh(peer.port());
     // What the first box showed each time the status turned to "Registers read".
     QStringList shownWithRead;
     QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
         if (t == "Registers read")
             shownWithRead << w.Text4[0]->text();
     });
-    f.statuses.clear();
     w.Txt_sendbase->setText("0");
     w.Txt_regnumber->setText("1");
     w.Cmd_read_R->click();
