@@ -1,6 +1,7 @@
 // One block of 113 registers (the linear data) written with function 16 and
 // acknowledged, on loopback, by the logger's client (socket, event loop, reply
-// framing, the write's wait) and by libmodbus's own blocking client, against
+// framing, the request's in-flight state ended by the socket's events) and by
+// libmodbus's own blocking client, against
 // the same libmodbus server in the same run. Budget: the logger's round trip
 // at most 1.5 times libmodbus's (medians of three runs each). Every write's
 // acknowledgement is checked, and at the end the server must hold both blocks
@@ -40,6 +41,14 @@ private:
     std::string port_;
 };
 
+// Runs the event loop as the program's main loop would, until done() holds.
+template <class Done>
+void runEventsUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The block's values: the full range, negatives going out as two's complement.
 std::int32_t valueOf(int i) { return i % 3 == 0 ? -1 - i : i * 577; }
 
@@ -70,6 +79,7 @@ int main(int argc, char** argv)
     Target target(server.port());
     modbus::ModbusClient logger(tcp, target);
     logger.TCP_connect(1);
+    runEventsUntil([&] { return !logger.connection().attemptWaiting(); });
     modbus_t* lib = modbus_new_tcp("127.0.0.1", server.port());
     if (target.status != "Connected" || !lib || modbus_connect(lib) != 0) {
         std::fprintf(stderr, "modbus_write: no connection to the server\n");
@@ -87,6 +97,7 @@ int main(int argc, char** argv)
         for (auto _ : state) {
             target.status.clear();
             logger.FC16MB_write(kLoggerStart, kRegisters);
+            runEventsUntil([&] { return !logger.requests().inFlight(); });
             if (target.status != "Registers written") {
                 state.SkipWithError(("no acknowledgement: " + target.status).c_str());
                 break;

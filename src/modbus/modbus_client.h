@@ -1,9 +1,10 @@
 #pragma once
-// The Modbus TCP client as one object: the socket, the reply timer and the
-// reconnect timer around the connection and request logic of the core, and
-// the two waits that let other events run (the bounded connect wait and the
-// write's wait for its reply). It needs no widget; the setup window shows its
-// status and register texts and supplies the target from its boxes.
+// The Modbus TCP client as one object: the socket, the reply timer, the
+// reconnect timer and the bounded connect wait around the connection and
+// request logic of the core. It only passes events on: nothing here waits, so
+// a window opened meanwhile never holds up a reply or the next block. It
+// needs no widget; the setup window shows its status and register texts and
+// supplies the target from its boxes.
 
 #include "modbus/modbus_host.h"
 #include "modbus/modbus_requests.h"
@@ -16,8 +17,6 @@
 
 #include <cstdint>
 #include <string>
-
-class QEventLoop;
 
 namespace modbus {
 
@@ -42,41 +41,38 @@ public:
     TcpClient& socket() { return socket_; }
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer_reconnect() { return timerReconnect_; }
+    QTimer& connectWait() { return connectWait_; }
 
+    // Starts an attempt; its outcome follows as an event.
     void TCP_connect(std::uint8_t mode) { connection_.TCP_connect(mode); }
-    // Writes RegValues 0..count-1 from start; returns once the block has been
-    // acknowledged, has timed out or was refused.
-    void FC16MB_write(std::int64_t start, std::int64_t count);
+    // Sends RegValues 0..count-1 from start, or refuses them; the write stays
+    // in flight until it is acknowledged or has timed out.
+    void FC16MB_write(std::int64_t start, std::int64_t count) { requests_.startWrite(start, count); }
     // Save closes the link whatever follows.
-    void closeLink() { Close(); }
+    void closeLink() { connection_.closeLink(); }
 
 private:
-    void WaitForWinsock();
-    void wakeWaits();
-
     // ModbusHost
     std::int16_t State() const override { return socket_.State(); }
     void Connect(const std::string& host, std::int32_t port) override;
     void Close() override;
     void SendData(std::span<const std::uint8_t> bytes) override;
-    void waitForConnect() override;
     std::string hostText() const override { return view_.hostText(); }
     std::string portText() const override { return view_.portText(); }
     void showStatus(const StatusLine& status) override { view_.showStatus(status); }
     void showRegister(int box, const std::string& text) override { view_.showRegister(box, text); }
     void setReplyTimer(bool enabled) override;
     void setReconnectTimer(bool enabled) override;
+    void setConnectWait(bool enabled) override;
 
     ModbusClientView& view_;
-    ModbusTiming timing_;
     TcpClient socket_;
     QTimer timer1_;
     QTimer timerReconnect_;
+    QTimer connectWait_;
     LinkState link_;
     TcpConnection connection_;
     ModbusRequests requests_;
-    QEventLoop* connectWait_ = nullptr;
-    QEventLoop* writeWait_ = nullptr;
 };
 
 }  // namespace modbus

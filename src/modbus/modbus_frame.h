@@ -18,6 +18,8 @@ inline constexpr std::uint16_t kTransactionId = 0;
 inline constexpr std::uint8_t kUnitId = 1;
 inline constexpr std::uint8_t kReadHoldingRegisters = 3;
 inline constexpr std::uint8_t kWriteMultipleRegisters = 16;
+// An exception reply carries the request's function code with this bit set.
+inline constexpr std::uint8_t kExceptionFlag = 0x80;
 
 inline constexpr int kMaxWriteRegisters = 123;  // the most one write request carries
 inline constexpr int kMaxFrameLength = 253;     // MBAP length field: unit identifier and PDU

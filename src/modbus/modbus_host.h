@@ -23,6 +23,7 @@ struct StatusLine {
 // The state numbers of the client socket that the logic acts on; every other
 // number is only shown.
 inline constexpr std::int16_t kStateClosed = 0;
+inline constexpr std::int16_t kStateConnecting = 6;  // name lookup or connection under way
 inline constexpr std::int16_t kStateConnected = 7;
 
 struct LinkState {
@@ -42,7 +43,8 @@ public:
     virtual void showRegister(int box, const std::string& text) = 0;  // register box 0..122
 };
 
-// All the client logic works with: the window, the client socket and the two timers.
+// All the client logic works with: the window, the client socket and its timers.
+// The socket's events and the timers' ends come back to the logic as calls.
 class ModbusHost : public ModbusClientView {
 public:
     // The client socket.
@@ -50,14 +52,14 @@ public:
     virtual void Connect(const std::string& host, std::int32_t port) = 0;  // starts an attempt, returns at once
     virtual void Close() = 0;                                            // State is 0 afterwards
     virtual void SendData(std::span<const std::uint8_t> bytes) = 0;
-    // Lets other events run until State is 7, the attempt has ended, or the
-    // bounded connect wait is over.
-    virtual void waitForConnect() = 0;
 
     // The reply timer, and the reconnect timer (enabling it while it runs
     // leaves it running on its period).
     virtual void setReplyTimer(bool enabled) = 0;
     virtual void setReconnectTimer(bool enabled) = 0;
+    // The bounded wait for a connection attempt: enabled, it reports its end
+    // once, on a clock that does not jump; disabled, it reports nothing.
+    virtual void setConnectWait(bool enabled) = 0;
 };
 
 }  // namespace modbus

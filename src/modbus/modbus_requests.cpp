@@ -2,6 +2,8 @@
 
 #include "common/text_format.h"
 
+#include <string>
+
 namespace modbus {
 
 namespace {
@@ -53,13 +55,9 @@ bool ModbusRequests::startWrite(std::int64_t start, std::int64_t count)
     WritePending = true;
     WriteAwaited = true;
     writeOpen_ = true;
-    ReplyTimerTicks = 0;
-    replyTimer(true);
-    host_.SendData(frame);
+    sent(frame);
     return true;
 }
-
-bool ModbusRequests::writeWaitOver() const { return link_.ModbusTimedOut || (SendCompleted && !WriteAwaited); }
 
 void ModbusRequests::startRead(std::uint16_t start, std::uint16_t count)
 {
@@ -67,9 +65,43 @@ void ModbusRequests::startRead(std::uint16_t start, std::uint16_t count)
         return;
     ReadPending = true;
     WritePending = false;
+    sent(readRequest(start, count));
+}
+
+void ModbusRequests::sent(std::span<const std::uint8_t> frame)
+{
     ReplyTimerTicks = 0;
+    replyWanted_ = true;
+    ++repliesOwed_;
     replyTimer(true);
-    host_.SendData(readRequest(start, count));
+    // Last: the socket may report the bytes sent before it returns.
+    host_.SendData(frame);
+}
+
+void ModbusRequests::SendComplete()
+{
+    SendCompleted = true;
+    endWriteWhenOver();
+}
+
+void ModbusRequests::endWriteWhenOver()
+{
+    if (writeOpen_ && (link_.ModbusTimedOut || (SendCompleted && !WriteAwaited))) {
+        writeOpen_ = false;
+        ReplyTimerTicks = 0;
+    }
+}
+
+void ModbusRequests::linkReset()
+{
+    framer_.clear();
+    repliesOwed_ = 0;
+    replyWanted_ = false;
+    WriteAwaited = false;
+    writeOpen_ = false;
+    ReplyTimerTicks = 0;
+    if (replyTimerRunning_)
+        replyTimer(false);
 }
 
 void ModbusRequests::DataArrival(std::span<const std::uint8_t> bytes)
@@ -79,7 +111,13 @@ void ModbusRequests::DataArrival(std::span<const std::uint8_t> bytes)
 
 void ModbusRequests::handleFrame(std::span<const std::uint8_t> frame)
 {
-    // Until the first request, what arrives is kept out of the way and ignored.
+    // Bytes nobody asked for (before the first request, or a second reply to
+    // one request) are kept out of the way and ignored.
+    if (repliesOwed_ == 0)
+        return;
+    // The reply of a request given up earlier: never the answer to the one in flight.
+    if (--repliesOwed_ > 0 || !replyWanted_)
+        return;
     if (ReadPending)
         readReply(frame);
     else if (WritePending)
@@ -88,10 +126,19 @@ void ModbusRequests::handleFrame(std::span<const std::uint8_t> frame)
 
 void ModbusRequests::readReply(std::span<const std::uint8_t> frame)
 {
-    // An exception reply (or anything else) is no read reply: the read stays
-    // in flight and ends with the time-out.
-    if (frame.size() < kByteCountByte || byteAt(frame, kFunctionByte) != kReadHoldingRegisters)
+    if (frame.size() < kByteCountByte)
+        return;  // no read reply: the read ends with the time-out
+    const std::uint8_t function = byteAt(frame, kFunctionByte);
+    if (function == kReadHoldingRegisters + kExceptionFlag) {
+        // The server refused the read: it is over, and the link is fine.
+        host_.showStatus({"Error reading registers, exception " +
+                              std::to_string(unsigned{byteAt(frame, kByteCountByte)}),
+                          kRed});
+        endRead();
         return;
+    }
+    if (function != kReadHoldingRegisters)
+        return;  // no read reply: the read ends with the time-out
     const std::size_t last = std::size_t{byteAt(frame, kByteCountByte)} + kByteCountByte;
     int box = 0;
     for (std::size_t j = kByteCountByte + 1; j <= last && j + 1 <= frame.size() && box < kRegisterBoxes; j += 2) {
@@ -101,6 +148,12 @@ void ModbusRequests::readReply(std::span<const std::uint8_t> frame)
     host_.showStatus({"Registers read", kGreen});
     for (; box < kRegisterBoxes; ++box)
         host_.showRegister(box, "*****");
+    endRead();
+}
+
+void ModbusRequests::endRead()
+{
+    replyWanted_ = false;
     replyTimer(false);
     ReplyTimerTicks = 0;
 }
@@ -113,21 +166,28 @@ void ModbusRequests::writeReply(std::span<const std::uint8_t> frame)
         return;
     }
     host_.showStatus({"Registers written", kGreen});
+    replyWanted_ = false;
     WriteAwaited = false;
     ReplyTimerTicks = 0;
     replyTimer(false);
+    endWriteWhenOver();
 }
 
 void ModbusRequests::Timer1_Timer()
 {
+    // A tick that was already under way when the timer stopped counts for nothing.
+    if (!replyTimerRunning_)
+        return;
     if (++ReplyTimerTicks < kTimeOutTicks)
         return;
     ReplyTimerTicks = 0;
     host_.showStatus({"Modbus Time Out", kRed});
     replyTimer(false);
+    replyWanted_ = false;
     link_.ModbusTimedOut = true;
     WriteAwaited = false;
     host_.setReconnectTimer(true);
+    endWriteWhenOver();
 }
 
 }  // namespace modbus

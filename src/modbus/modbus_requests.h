@@ -2,9 +2,10 @@
 // The requests to the server and what becomes of them: the register write
 // and the manual read, the handling of the replies, and the reply time-out.
 // One request is in flight at a time: from its sending until its reply has
-// been handled or it has timed out (while the reply timer runs), and for a
-// write until its wait has ended too. A second request in that time is
-// refused, never queued.
+// been handled or it has timed out, and for a write until the socket has
+// also reported its bytes sent. A second request in that time is refused,
+// never queued. Nothing here waits: the socket's events and the reply timer's
+// ticks end a request, and callers look at inFlight().
 
 #include "modbus/modbus_frame.h"
 #include "modbus/modbus_host.h"
@@ -34,30 +35,26 @@ public:
     // button may go on.
     bool manualRequestAllowed();
 
-    // The register write up to its wait: false when it was refused (nothing
-    // sent; the caller does not wait). Refused while a request is in flight,
-    // after a time-out, while not connected, and for a block outside the
-    // registers 0..65535 or of more than 123 registers.
+    // Sends the register write: false when it was refused (nothing sent).
+    // Refused while a request is in flight, after a time-out, while not
+    // connected, and for a block outside the registers 0..65535 or of more
+    // than 123 registers. A write sent is in flight until it is acknowledged
+    // and reported sent, or has timed out.
     bool startWrite(std::int64_t start, std::int64_t count);
-    // The write's wait is over: acknowledged and sent, or timed out.
-    bool writeWaitOver() const;
-    void endWrite()
-    {
-        ReplyTimerTicks = 0;
-        writeOpen_ = false;
-    }
 
-    // The manual read of count registers from start; the reply is handled
-    // whenever it comes.
+    // The manual read of count registers from start; in flight until its
+    // reply or an exception reply has been handled, or it has timed out.
     void startRead(std::uint16_t start, std::uint16_t count);
 
     // Events of the socket and of the reply timer.
-    void SendComplete() { SendCompleted = true; }
+    void SendComplete();
     void DataArrival(std::span<const std::uint8_t> bytes);
     void Timer1_Timer();
 
-    // The socket was closed or connected anew: bytes of the old link are gone.
-    void linkReset() { framer_.clear(); }
+    // The socket was closed by this program or connected anew: the bytes and
+    // the replies of the old link are gone, and a request still in flight
+    // ends without a word (it was given up, not timed out).
+    void linkReset();
     std::size_t bufferedBytes() const { return framer_.buffered(); }
 
     bool ReadPending = false;   // the last request sent was a read
@@ -67,16 +64,25 @@ public:
     std::int16_t ReplyTimerTicks = 0;
 
 private:
+    void sent(std::span<const std::uint8_t> frame);
     void handleFrame(std::span<const std::uint8_t> frame);
     void readReply(std::span<const std::uint8_t> frame);
+    void endRead();
     void writeReply(std::span<const std::uint8_t> frame);
     void replyTimer(bool running);
+    void endWriteWhenOver();
 
     LinkState& link_;
     ModbusHost& host_;
     ReplyFramer framer_;
     bool replyTimerRunning_ = false;
-    bool writeOpen_ = false;  // between startWrite and endWrite
+    bool writeOpen_ = false;     // a write is in flight
+    bool replyWanted_ = false;   // the last request's reply has not yet been handled nor given up
+    // Replies the server still owes on this link, one per request sent. Every
+    // request carries the same transaction identifier, so a reply is told
+    // from another only by its place in the stream: while more than one is
+    // owed, the next to come answers a request given up earlier.
+    std::uint32_t repliesOwed_ = 0;
 };
 
 }  // namespace modbus

@@ -15,6 +15,7 @@ TcpClient::TcpClient(QObject* parent) : QObject(parent)
     socket_.setReadBufferSize(kReadBufferBytes);
     connect(&socket_, &QTcpSocket::connected, this, [this] {
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit Connected();
     });
     connect(&socket_, &QTcpSocket::stateChanged, this, [this] { emit StateChanged(); });
     connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpClient::onError);

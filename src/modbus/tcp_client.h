@@ -35,6 +35,7 @@ public:
     qintptr socketDescriptor() const { return socket_.socketDescriptor(); }
 
 signals:
+    void Connected();  // a link has come up
     void SendComplete();
     void DataArrival(const QByteArray& bytes);
     void Error(int number, const QString& description);

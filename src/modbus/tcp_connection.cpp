@@ -30,9 +30,27 @@ void TcpConnection::TCP_connect(std::uint8_t mode)
         host_.Close();
     host_.Connect(host_.hostText(), portOf(host_.portText()));
     waiting_ = true;
-    host_.waitForConnect();
-    waiting_ = false;
+    host_.setConnectWait(true);
+    // A target that cannot be tried (a port out of range) has failed already.
+    stateChanged();
+}
 
+void TcpConnection::stateChanged()
+{
+    if (waiting_ && host_.State() != kStateConnecting)
+        attemptDecided();
+}
+
+void TcpConnection::connectWaitOver()
+{
+    if (waiting_)
+        attemptDecided();
+}
+
+void TcpConnection::attemptDecided()
+{
+    waiting_ = false;
+    host_.setConnectWait(false);
     if (host_.State() != kStateConnected) {
         attemptFailed();
         return;
@@ -61,11 +79,22 @@ void TcpConnection::attemptFailed()
         host_.setReconnectTimer(true);
 }
 
+void TcpConnection::closeLink()
+{
+    // Closed on purpose, an attempt under way has not failed: it is neither
+    // shown nor counted towards the lock.
+    if (waiting_) {
+        waiting_ = false;
+        host_.setConnectWait(false);
+    }
+    host_.Close();
+}
+
 void TcpConnection::TCP_disconnect()
 {
     // The socket's close is immediate, so there is nothing to wait for.
     if (host_.State() != kStateClosed)
-        host_.Close();
+        closeLink();
     link_.TcpConnected = false;
     host_.showStatus({"Disconnected", kRed});
 }
@@ -86,7 +115,7 @@ void TcpConnection::res_con_Click()
 void TcpConnection::Timer_reconnect_Timer()
 {
     link_.TcpConnectLocked = false;
-    host_.Close();
+    closeLink();
     host_.showStatus({"TCP IP connection auto reset!", kGreen});
     TCP_connect(1);
 }

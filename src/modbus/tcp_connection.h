@@ -1,7 +1,9 @@
 #pragma once
 // The one client connection to the Modbus TCP server: attempts with a short
 // bounded wait, their outcome on the status line, the lock after three failed
-// attempts, disconnect, reset and the automatic reconnect.
+// attempts, disconnect, reset and the automatic reconnect. The wait is a
+// state: an attempt is started and returns; the socket's state change or the
+// end of the bounded wait decides it.
 
 #include "modbus/modbus_host.h"
 #include "settings/tcp_settings.h"
@@ -27,15 +29,24 @@ public:
     // another waits for its outcome does nothing either.
     void TCP_connect(std::uint8_t mode);
     void TCP_disconnect();
+    // Save closes the link whatever follows; an attempt waiting for its
+    // outcome is given up without a word.
+    void closeLink();
 
     void Connect_Click() { TCP_connect(1); }
     void cmd_discon_Click();
     void res_con_Click();
     void Timer_reconnect_Timer();
 
+    // Events that decide a waiting attempt: the socket's state changed, or
+    // the bounded wait is over.
+    void stateChanged();
+    void connectWaitOver();
+
     bool attemptWaiting() const { return waiting_; }
 
 private:
+    void attemptDecided();
     void attemptFailed();
 
     LinkState& link_;

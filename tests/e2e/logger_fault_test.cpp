@@ -1,8 +1,10 @@
 // Faults from outside, injected into the built logger while it measures: the
 // log folder taken away, a full disk, the serial line hung up and plugged in
 // again, the Modbus server killed and started again, a Modbus server that
-// answers garbage. Each run ends with what the files hold, the message boxes
-// the program showed (it writes each on standard error) and how it ended.
+// answers garbage, late or not at all. Each run ends with what the files
+// hold, the message boxes the program showed (it writes each on standard
+// error) and how it ended; while the Modbus server misbehaves, no telegram
+// waits more than a second for its data line.
 
 #include "child_process.h"
 #include "logger_folder.h"
@@ -80,6 +82,28 @@ bool waitForDataLines(const LoggerFolder& folder, std::size_t count)
 {
     return waitFor([&] { return dataTexts(folder).size() >= count; }, 10s);
 }
+
+// Feeds telegrams one at a time, each once the one before is in the
+// data-log file, for about `duration`, and returns the longest any of them
+// took to get there: how long the program stopped logging at most.
+std::chrono::milliseconds longestLoggingPause(const LoggerFolder& folder, testsupport::PtyPair& line,
+                                              std::vector<std::string>& sent, std::chrono::milliseconds duration)
+{
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds longest{0};
+    for (const auto end = Clock::now() + duration; Clock::now() < end;) {
+        const int n = static_cast<int>(sent.size());
+        sent.push_back(sensor(n % 16, n));
+        const auto written = Clock::now();
+        line.write(sent.back());
+        if (!waitForDataLines(folder, sent.size()))
+            return 10s;
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - written));
+    }
+    return longest;
+}
+
+constexpr std::chrono::milliseconds kLongestLoggingPause = 1s;
 
 bool waitForMessages(const LoggerFolder& folder, std::size_t count)
 {
@@ -364,6 +388,7 @@ TEST_F(LoggerFault, ModbusServerKilledAndStartedAgain)
         line.write(sent.back());
         ASSERT_TRUE(waitForDataLines(folder, sent.size()));
     }
+    EXPECT_LT(longestLoggingPause(folder, line, sent, 2s), kLongestLoggingPause);
     ModbusServerProcess restarted(folder.path() / "restarted.out", *port);
     ASSERT_EQ(restarted.port(), port);
     for (std::uint16_t omc : {44, 45}) {
@@ -371,6 +396,7 @@ TEST_F(LoggerFault, ModbusServerKilledAndStartedAgain)
         line.write(sent.back());
         ASSERT_TRUE(waitForDataLines(folder, sent.size()));
     }
+    EXPECT_LT(longestLoggingPause(folder, line, sent, 1s), kLongestLoggingPause);
     endLogger();
     EXPECT_EQ(dataTexts(folder), logged(sent));
     EXPECT_EQ(textsOf(folder.dataLog()).back(), "Measure Stopped");
@@ -392,8 +418,11 @@ TEST_F(LoggerFault, ModbusServerThatAnswersGarbage)
     line.write(joined(sent));
     ASSERT_TRUE(waitFor([&] { return peer.requestCount() >= 1; }, 10s));
     peer.sendUnasked(1 << 20);
+    // Through the reply's time-out and the flood.
+    EXPECT_LT(longestLoggingPause(folder, line, sent, 3s), kLongestLoggingPause);
     for (int round = 1; round <= 3; ++round) {
-        const auto more = telegrams(16 * round, 16 * (round + 1));
+        const int from = static_cast<int>(sent.size());
+        const auto more = telegrams(from, from + 16);
         line.write(joined(more));
         sent.insert(sent.end(), more.begin(), more.end());
         ASSERT_TRUE(waitForDataLines(folder, sent.size()));
@@ -403,6 +432,69 @@ TEST_F(LoggerFault, ModbusServerThatAnswersGarbage)
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(dataTexts(folder), logged(sent));
     EXPECT_TRUE(folder.shownMessages().empty());
+}
+
+// A server that answers each block late (within the reply time-out, so the
+// export goes on at its pace) or not at all (the time-out, then refused
+// writes until the reconnect): the measurement never waits for it.
+TEST_F(LoggerFault, ModbusServerThatAnswersLateOrNotAtAll)
+{
+    using Reply = testsupport::ModbusPeer::Reply;
+    const struct {
+        const char* name;
+        Reply reply;
+        int delayMs;
+        std::size_t fewestRequests, mostRequests;
+    } cases[] = {
+        {"late", Reply::Answer, 1200, 2, 100},
+        {"never", Reply::Silent, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        LoggerFolder run;
+        testsupport::PtyPair serial;
+        testsupport::ModbusPeer peer;
+        peer.setReply(c.reply);
+        peer.setDelay(std::chrono::milliseconds(c.delayMs));
+        run.addModbusSection(peer.port(), true);
+        serial.linkAs(run.path(), 1);
+        const auto program = run.startLogger();
+        ASSERT_TRUE(run.waitForStartLine()) << testsupport::readFile(run.path() / "logger.err");
+        ASSERT_TRUE(waitFor([&] { return peer.requestCount() >= 1; }, 10s)) << c.name;
+
+        std::vector<std::string> sent;
+        EXPECT_LT(longestLoggingPause(run, serial, sent, 4s), kLongestLoggingPause) << c.name;
+        EXPECT_GE(peer.requestCount(), c.fewestRequests) << c.name;
+        EXPECT_LE(peer.requestCount(), c.mostRequests) << c.name;
+
+        program->signal(SIGTERM);
+        ASSERT_EQ(program->waitExit(20s), 0) << c.name;
+        EXPECT_EQ(dataTexts(run), logged(sent)) << c.name;
+        EXPECT_TRUE(run.shownMessages().empty()) << c.name;
+    }
+}
+
+// An unattended measurement whose log folder goes: the failure box stays
+// open, nobody there to press OK. The export must not wait for it: the
+// server goes on receiving blocks, here from a server that answers each in
+// 250 ms and a box that opens while a block waits for its reply.
+TEST_F(LoggerFault, AFailureBoxLeftOpenDoesNotStopTheExport)
+{
+    testsupport::ModbusPeer peer;
+    peer.setDelay(std::chrono::milliseconds(250));
+    folder.addModbusSection(peer.port(), true);
+    startMeasuring();
+    ASSERT_TRUE(waitFor([&] { return peer.requestCount() >= 2; }, 10s));
+
+    fs::remove_all(folder.logDir());
+    const std::size_t before = peer.requestCount();
+    ASSERT_TRUE(waitFor([&] { return peer.requestCount() > before; }, 10s));
+    line.write(sensor(0, 1));
+    ASSERT_TRUE(waitForMessages(folder, 1)) << testsupport::readFile(folder.path() / "logger.err");
+    const std::size_t atBox = peer.requestCount();
+    EXPECT_TRUE(waitFor([&] { return peer.requestCount() >= atBox + 4; }, 10s))
+        << peer.requestCount() - atBox << " blocks while the box was open";
+    endLogger();
+    EXPECT_EQ(folder.shownMessages(), std::vector<std::string>{kDataLineFailed});
 }
 
 }  // namespace

@@ -123,11 +123,12 @@ std::vector<std::string> LoggerFolder::shownMessages(const fs::path& outputFolde
     return messages;
 }
 
-void LoggerFolder::addModbusSection(int port) const
+void LoggerFolder::addModbusSection(int port, bool everyDataType) const
 {
-    testsupport::writeFile(settingsFile(), testsupport::readFile(settingsFile()) +
-                                               "[Ravo-Derevu1]\r\nIPAdr=127.0.0.1\r\nIPport=" + std::to_string(port) +
-                                               "\r\nREGBase=1000\r\nIPAutoC=1\r\nIPenaTRS=1\r\nIPRefresh=2\r\n");
+    testsupport::writeFile(settingsFile(),
+                           testsupport::readFile(settingsFile()) + "[Ravo-Derevu1]\r\nIPAdr=127.0.0.1\r\nIPport=" +
+                               std::to_string(port) + "\r\nREGBase=1000\r\nIPAutoC=1\r\nIPenaTRS=1\r\nIPRefresh=2\r\n" +
+                               (everyDataType ? "IPpolar=1\r\nIPsysstat=1\r\nIPparameter=1\r\n" : ""));
 }
 
 bool LoggerFolder::waitForStartLine() const

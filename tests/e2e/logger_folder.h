@@ -56,8 +56,9 @@ public:
     std::vector<std::string> shownMessages(const std::filesystem::path& outputFolder = {}) const;
 
     // Appends the Modbus TCP section to the settings file: automatic
-    // connection to 127.0.0.1:port, linear data from register 1000.
-    void addModbusSection(int port) const;
+    // connection to 127.0.0.1:port, linear data from register 1000, and with
+    // everyDataType the other three data types too.
+    void addModbusSection(int port, bool everyDataType = false) const;
 
 private:
     testsupport::TempFolder folder_;

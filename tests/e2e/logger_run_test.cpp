@@ -6,12 +6,14 @@
 #include "logger_folder.h"
 
 #include "link/telegrams.h"
+#include "modbus/export_telegrams.h"
 #include "support/modbus_peer.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -241,21 +243,83 @@ TEST(LoggerRun, StatusBitsBecomeEventLinesInTheirOrder)
     expectStartedAndStopped(folder);
 }
 
+std::uint16_t hexWord(const std::string& text, std::size_t at)
+{
+    return static_cast<std::uint16_t>(std::stoul(text.substr(at, 4), nullptr, 16));
+}
+
+// The 200 registers of the Evaluator's block as the telegrams of a data-log
+// file fill them: the last sensor record of each sensor and the last
+// parameter record.
+std::vector<std::uint16_t> registersOf(const std::vector<std::string>& dataTexts)
+{
+    std::map<int, std::vector<std::uint16_t>> sensors;  // sensor 0..15 -> its 12 words
+    std::vector<std::uint16_t> parameters(18);
+    for (const auto& text : dataTexts) {
+        const int code = std::stoi(text.substr(1, 2), nullptr, 16);
+        if (code < 16 && text.size() >= 3 + 48) {
+            auto& words = sensors[code];
+            words.clear();
+            for (int k = 0; k < 12; ++k)
+                words.push_back(hexWord(text, 3 + 4 * static_cast<std::size_t>(k)));
+        } else if (code == 0x81) {
+            // ":81", system code, version, 16 characters, serial number, sensor count, then the words.
+            for (std::size_t n = 0; n < parameters.size(); ++n)
+                parameters[n] = hexWord(text, 3 + 44 + 4 * n);
+        }
+    }
+    const auto group = [&](std::vector<std::uint16_t>& block, int word) {
+        for (int s = 0; s < 16; ++s)
+            block.push_back(sensors.count(s) ? sensors[s][static_cast<std::size_t>(word)] : 0);
+    };
+    std::vector<std::uint16_t> registers = {1};  // linear data from register 0
+    for (int word : {1, 2, 3, 4, 9, 10, 11})
+        group(registers, word);
+    registers.push_back(1);  // linear data advanced from 113
+    for (int word : {0, 5})
+        group(registers, word);
+    registers.push_back(1);  // system status from 146
+    for (int word : {6, 7, 8})
+        group(registers, word);
+    registers.push_back(1);  // parameter data from 195
+    for (int n : {9, 10, 12, 13})
+        registers.push_back(parameters[static_cast<std::size_t>(n)]);
+    return registers;
+}
+
+// Every value of every sensor and of the parameter telegram reaches the
+// server at its register: all 200 registers of the Evaluator's block hold
+// what the telegrams in the data-log file say, the 10 after them nothing.
 TEST(LoggerRun, ForwardsTheValuesToAModbusServer)
 {
     LoggerFolder folder;
     testsupport::ModbusPeer peer;
-    folder.addModbusSection(peer.port());
+    folder.addModbusSection(peer.port(), true);
     testsupport::PtyPair line;
     line.linkAs(folder.path(), 1);
     const auto logger = folder.startLogger();
     ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
 
-    // Sensor 3 with an OMC of 40 and a temperature of 23.5 degrees.
-    line.write(linktest::sensorTelegram(0x02, {0x0014, 0x0028, 0x07D0, 0x003C, 0x0005, 0x03B6, 0x0021, 0x0000,
-                                               0x0000, 0x00EB, 0x0000, 0x0006}));
-    EXPECT_TRUE(waitFor([&] { return peer.holding(1000 + 3) == 40 && peer.holding(1000 + 67) == 235; }, 10s));
-    EXPECT_EQ(peer.holding(1000), 1);
+    std::string stream;
+    for (const std::string& telegram : modbustest::everySensorAndParameters())
+        stream += telegram;
+    line.write(stream);
+    ASSERT_TRUE(waitFor([&] { return e2e::dataTexts(folder.dataLog()).size() >= 17; }, 10s));
+
+    const std::vector<std::uint16_t> expected = registersOf(e2e::dataTexts(folder.dataLog()));
+    ASSERT_EQ(expected.size(), 200u);
+    const auto firstDifference = [&]() -> int {
+        for (int r = 0; r < 200; ++r)
+            if (peer.holding(1000 + r) != expected[static_cast<std::size_t>(r)])
+                return r;
+        return -1;
+    };
+    waitFor([&] { return firstDifference() < 0; }, 15s);
+    const int r = firstDifference();
+    EXPECT_LT(r, 0) << "register " << 1000 + r << " holds " << peer.holding(1000 + r) << " instead of "
+                    << expected.at(static_cast<std::size_t>(std::max(r, 0)));
+    for (int r = 200; r < 210; ++r)
+        EXPECT_EQ(peer.holding(1000 + r), 0) << 1000 + r;
     const auto requests = peer.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].start, 1000);

@@ -25,14 +25,13 @@ public:
     void Connect(const std::string&, std::int32_t) override {}
     void Close() override {}
     void SendData(std::span<const std::uint8_t> bytes) override { check(bytes.size() == 12 || bytes.size() == 259); }
-    void waitForConnect() override {}
     std::string hostText() const override { return "127.0.0.1"; }
     std::string portText() const override { return "502"; }
     void showStatus(const modbus::StatusLine& s) override
     {
         static const std::set<std::string> texts = {"Registers written", "Error writting registers feedback",
                                                      "Registers read", "Modbus Time Out"};
-        check(texts.count(s.text) == 1);
+        check(texts.count(s.text) == 1 || s.text.starts_with("Error reading registers, exception "));
     }
     void showRegister(int box, const std::string& text) override
     {
@@ -41,6 +40,7 @@ public:
     }
     void setReplyTimer(bool enabled) override { replyTimer = enabled; }
     void setReconnectTimer(bool) override {}
+    void setConnectWait(bool) override {}
 
     bool replyTimer = false;
 };
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             requests.Timer1_Timer();
         check(!host.replyTimer || requests.inFlight());
         check(requests.ReplyTimerTicks >= 0 && requests.ReplyTimerTicks < modbus::ModbusRequests::kTimeOutTicks);
-        if (pending >= 2 && requests.writeWaitOver())
-            requests.endWrite();
+        if (n == 0)
+            requests.SendComplete();
     }
     return 0;
 }

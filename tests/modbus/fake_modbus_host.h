@@ -1,14 +1,13 @@
 #pragma once
 // Stand-ins around the Modbus client logic: the window's status line and
-// register boxes as recorded texts, and a scripted socket with its timers,
-// whose connection attempts end in the states a test lists.
+// register boxes as recorded texts, and a socket with its timers whose
+// attempts stay under way (state 6) until the test decides them.
 
 #include "modbus/modbus_host.h"
 #include "modbus/modbus_requests.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,23 +46,18 @@ public:
     void Connect(const std::string& h, std::int32_t p) override
     {
         journal.push_back("connect " + h + " " + std::to_string(p));
-        state = 6;
+        state = stateAfterConnect;
     }
     void Close() override
     {
         journal.push_back("close");
         state = 0;
     }
-    void SendData(std::span<const std::uint8_t> bytes) override { sent.emplace_back(bytes.begin(), bytes.end()); }
-    void waitForConnect() override
+    void SendData(std::span<const std::uint8_t> bytes) override
     {
-        journal.push_back("wait");
-        if (duringWait)
-            duringWait();
-        if (!outcomes.empty()) {
-            state = outcomes.front();
-            outcomes.pop_front();
-        }
+        sent.emplace_back(bytes.begin(), bytes.end());
+        if (duringSend)
+            duringSend();
     }
     std::string hostText() const override { return host; }
     std::string portText() const override { return port; }
@@ -76,10 +70,16 @@ public:
             ++reconnectStarts;
         reconnectTimer = enabled;
     }
+    void setConnectWait(bool enabled) override
+    {
+        if (enabled)
+            journal.push_back("wait");
+        connectWait = enabled;
+    }
 
     std::int16_t state = 0;
-    std::deque<std::int16_t> outcomes;  // the state each attempt's wait ends in
-    std::function<void()> duringWait;
+    std::int16_t stateAfterConnect = 6;  // 9: the attempt could not even start
+    std::function<void()> duringSend;
     std::vector<std::string> journal;
     std::vector<std::vector<std::uint8_t>> sent;
     std::string host = "10.0.0.5";
@@ -87,6 +87,7 @@ public:
     bool replyTimer = false;
     bool reconnectTimer = false;
     int reconnectStarts = 0;
+    bool connectWait = false;
 };
 
 }  // namespace modbustest

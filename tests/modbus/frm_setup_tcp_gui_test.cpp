@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +83,25 @@ struct Window {
         w->Txt_IPadr->setText("127.0.0.1");
         w->Txt_IPport->setText(QString::number(port));
     }
+    // Until the attempt under way and the request in flight are over.
+    bool settle()
+    {
+        return waitUntil([&] {
+            return !w->client().connection().attemptWaiting() && !w->client().requests().inFlight();
+        }, 10000);
+    }
     void connect(int port)
     {
         target(port);
         w->Connect->click();
+        ASSERT_TRUE(settle());
         ASSERT_EQ(w->Text5->text(), "Connected");
+    }
+    // Connected, and only what follows recorded.
+    void connectFresh(int port)
+    {
+        connect(port);
+        statuses.clear();
     }
 
     testsupport::TempFolder folder;
@@ -304,6 +319,7 @@ TEST(FrmSetupTCP, SaveWithAutomaticConnectionOnConnectsToTheSavedTarget)
     EXPECT_TRUE(f.timerTcp.isActive());
     f.w->Txt_IPport->setText(QString::number(second.port()));
     f.w->Cmd_save->click();
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.w->Text5->text(), "Connected");
     EXPECT_TRUE(f.w->client().link().TcpConnected);
     EXPECT_TRUE(waitUntil([&] { return second.connections() == 1; }));
@@ -468,6 +484,7 @@ TEST(FrmSetupTCP, ManualWriteSendsTheBoxesWithinTheirRange)
         w.Text4[static_cast<std::size_t>(i)]->setText(typed[i]);
     w.Text4[4]->setText("99");  // beyond the count: not sent, not touched
     w.Cmd_write_R->click();
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(w.Text5->text(), "Registers written");
     EXPECT_EQ((QStringList{w.Text4[0]->text(), w.Text4[1]->text(), w.Text4[2]->text(), w.Text4[3]->text(),
                            w.Text4[4]->text()}),
@@ -483,10 +500,10 @@ TEST(FrmSetupTCP, ExceptionReplyEndsInATimeOutAfterWhichOnlyReadsGoOut)
     peer.setReply(ModbusPeer::Reply::Exception);
     Window f({}, {.replyTickMs = 2});
     FrmSetupTCP& w = *f.w;
-    f.connect(peer.port());
-    f.statuses.clear();
+    f.connectFresh(peer.port());
     w.Txt_regnumber->setText("1");
     w.Cmd_write_R->click();
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.statuses, (QStringList{"Error writting registers feedback", "Modbus Time Out"}));
     EXPECT_EQ(f.statusColor(), kRed);
 
@@ -508,8 +525,10 @@ TEST(FrmSetupTCP, LockedConnectShowsYellowAndDisconnectUnlocks)
     Window f;
     FrmSetupTCP& w = *f.w;
     f.target(port);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         w.Connect->click();
+        ASSERT_TRUE(f.settle());
+    }
     EXPECT_EQ(w.Text5->text(), "Can't connect to 127.0.0.1  State:  9");
     w.Connect->click();
     EXPECT_EQ(w.Text5->text(), "Connection locked");
@@ -518,6 +537,7 @@ TEST(FrmSetupTCP, LockedConnectShowsYellowAndDisconnectUnlocks)
     w.cmd_discon->click();
     EXPECT_EQ(w.Text5->text(), "Disconnected");
     w.Connect->click();
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(w.Text5->text(), "Connected");
     w.res_con->trigger();
     EXPECT_EQ(w.Text5->text(), "TCP IP connection reset!");
@@ -539,6 +559,7 @@ TEST(FrmSetupTCP, ParameterBlockFillsItsBoxesAndLeavesTheRest)
     f.data.EvaData[0].TdAlarmLevel = -8;
     f.data.EvaData[0].TdPreAlarmLevel = 6;
     w.TCP_send(0, modbus::ParameterData.typ);
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(w.Text5->text(), "Registers written");
     EXPECT_EQ((QStringList{w.Text4[0]->text(), w.Text4[1]->text(), w.Text4[2]->text(), w.Text4[3]->text(),
                            w.Text4[4]->text(), w.Text4[5]->text(), w.Text4[122]->text()}),
@@ -551,6 +572,147 @@ TEST(FrmSetupTCP, ParameterBlockFillsItsBoxesAndLeavesTheRest)
     w.TCP_send(0, 4);
     w.TCP_send(2, 1);
     EXPECT_EQ(peer.requestCount(), 1u);
+}
+
+// A port typed beyond 0..65535 is a failed attempt; it never reaches the
+// port it would wrap round to.
+TEST(FrmSetupTCP, APortOutsideTheRangeFailsAndNeverWrapsRound)
+{
+    ModbusPeer peer;
+    Window f;
+    FrmSetupTCP& w = *f.w;
+    for (const int port : {peer.port() + 65536, peer.port() - 65536}) {
+        f.target(port);
+        w.Connect->click();
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(w.Text5->text(), "Can't connect to 127.0.0.1  State:  9") << port;
+        EXPECT_EQ(f.statusColor(), kRed);
+        EXPECT_FALSE(w.client().link().TcpConnected);
+    }
+    f.connect(peer.port());
+    ASSERT_TRUE(waitUntil([&] { return peer.connections() == 1; }));
+}
+
+// A server that refuses a read: the read ends at once with the exception
+// code on red, the boxes keep what they showed, and the next write goes out
+// (no time-out, so no 40 s of refused writes).
+TEST(FrmSetupTCP, ExceptionToAReadNamesItsCodeAndWritesGoOn)
+{
+    ModbusPeer peer;
+    peer.setReply(ModbusPeer::Reply::Exception);
+    Window f({}, {.replyTickMs = 2});
+    FrmSetupTCP& w = *f.w;
+    f.connectFresh(peer.port());
+    w.Txt_sendbase->setText("7");
+    w.Txt_regnumber->setText("2");
+    w.Text4[0]->setText("31");
+    w.Text4[1]->setText("32");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.statuses, QStringList{"Error reading registers, exception 2"});
+    EXPECT_EQ(f.statusColor(), kRed);
+    EXPECT_EQ(w.Text4[0]->text(), "31");
+    EXPECT_FALSE(w.client().link().ModbusTimedOut);
+
+    peer.setReply(ModbusPeer::Reply::Answer);
+    w.Cmd_write_R->click();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(w.Text5->text(), "Registers written");
+    EXPECT_EQ(peer.holding(7), 31);
+    EXPECT_EQ(peer.holding(8), 32);
+}
+
+// Save, or the reconnect timer's tick, closes the link under a write that
+// waits for its reply: that write is given up without a word. No
+// "Modbus Time Out" follows, and the next write goes out on the new link
+// instead of being refused until the next reconnect.
+TEST(FrmSetupTCP, SaveOrAReconnectUnderAWaitingWriteEndsItQuietly)
+{
+    const struct {
+        const char* name;
+        void (*act)(FrmSetupTCP&);
+        QStringList statuses;
+    } cases[] = {
+        // Connected again: the status line keeps its text.
+        {"Save", [](FrmSetupTCP& w) { w.Cmd_save->click(); }, {}},
+        {"reconnect tick", [](FrmSetupTCP& w) { w.client().connection().Timer_reconnect_Timer(); },
+         {"TCP IP connection auto reset!", "Connected"}},
+    };
+    for (const auto& c : cases) {
+        ModbusPeer peer;
+        peer.setReply(ModbusPeer::Reply::Silent);
+        settings::TcpSettings tcp;
+        tcp.TcpAutoConnect = 1;
+        Window f(tcp, {.replyTickMs = 2});
+        FrmSetupTCP& w = *f.w;
+        f.connectFresh(peer.port());
+        w.Txt_sendbase->setText("3");
+        w.Txt_regnumber->setText("1");
+        w.Text4[0]->setText("9");
+        // The action comes once the server holds the write and keeps quiet.
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!acted && peer.requestCount() == 1) {
+                acted = true;
+                peer.setReply(ModbusPeer::Reply::Answer);
+                c.act(w);
+            }
+        });
+        watch.start(1);
+        w.Cmd_write_R->click();
+        ASSERT_TRUE(waitUntil([&] { return acted; })) << c.name;
+        ASSERT_TRUE(f.settle()) << c.name;
+        watch.stop();
+        EXPECT_EQ(f.statuses, c.statuses) << c.name;
+        EXPECT_FALSE(w.client().link().ModbusTimedOut) << c.name;
+        EXPECT_FALSE(w.client().Timer_reconnect().isActive()) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return peer.connections() == 2; })) << c.name;
+
+        w.Text4[0]->setText("10");
+        w.Cmd_write_R->click();
+        ASSERT_TRUE(f.settle()) << c.name;
+        EXPECT_EQ(w.Text5->text(), "Registers written") << c.name;
+        EXPECT_EQ(peer.holding(3), 10) << c.name;
+        EXPECT_FALSE(f.statuses.contains("Modbus Time Out")) << c.name;
+    }
+}
+
+// Every request carries the same transaction number: the reply to a read
+// that timed out, arriving while the next read is in flight, must not pass
+// for that read's answer.
+TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
+{
+    ModbusPeer peer;
+    peer.setHolding(0, 11);
+    peer.setHolding(10, 22);
+    peer.setDelay(std::chrono::milliseconds(1000));  // far beyond 101 ticks of 2 ms
+    Window f({}, {.replyTickMs = 2});
+    FrmSetupTCP& w = *f.w;
+    f.connectFresh(peer.port());
+    // What the first box showed each time the status turned to "Registers read".
+    QStringList shownWithRead;
+    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == "Registers read")
+            shownWithRead << w.Text4[0]->text();
+    });
+    w.Txt_sendbase->setText("0");
+    w.Txt_regnumber->setText("1");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(f.settle());
+    ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
+
+    // The second read is answered at once, right behind the first one's
+    // late reply, and has time enough (101 ticks of 50 ms) for it.
+    peer.setDelay(std::chrono::milliseconds(0));
+    w.client().Timer1().setInterval(50);
+    w.Txt_sendbase->setText("10");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"}));
+    EXPECT_EQ(shownWithRead, QStringList{" 22"});
+    EXPECT_EQ(w.Text4[0]->text(), " 22");
+    EXPECT_EQ(peer.requestCount(), 2u);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "support/modal_watcher_gui.h"
 #include "support/modbus_peer.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,16 +64,24 @@ struct Client {
     {
         view.port = std::to_string(port);
     }
-    void connect()
+    // One attempt, until its outcome is shown.
+    void attempt()
     {
         client.TCP_connect(1);
+        ASSERT_TRUE(waitUntil([&] { return !client.connection().attemptWaiting(); }));
+    }
+    void connect()
+    {
+        attempt();
         ASSERT_EQ(view.status.text, "Connected");
     }
-    // Writes count registers from start and returns the statuses it showed.
+    // Writes count registers from start and returns the statuses it showed
+    // until the write was over.
     std::vector<std::string> write(std::int64_t start, std::int64_t count)
     {
         view.statuses.clear();
         client.FC16MB_write(start, count);
+        EXPECT_TRUE(waitUntil([&] { return !client.requests().inFlight(); }, 10000));
         return view.statuses;
     }
 
@@ -203,7 +210,7 @@ TEST(ModbusClient, ThreeRefusedAttemptsLock)
     peer.stop();
     Client c(port);
     for (int i = 0; i < 3; ++i) {
-        c.client.TCP_connect(1);
+        c.attempt();
         EXPECT_EQ(c.view.status, (modbus::StatusLine{"Can't connect to 127.0.0.1  State:  9", modbus::kRed}));
     }
     EXPECT_TRUE(c.client.link().TcpConnectLocked);
@@ -212,26 +219,20 @@ TEST(ModbusClient, ThreeRefusedAttemptsLock)
     EXPECT_EQ(c.view.status, (modbus::StatusLine{"Connection locked", modbus::kYellow}));
     EXPECT_EQ(peer.connections(), 0);
     c.client.connection().res_con_Click();
-    EXPECT_EQ(c.view.status.text, "Connected");
+    ASSERT_TRUE(waitUntil([&] { return c.view.status.text == "Connected"; }));
     EXPECT_FALSE(c.client.Timer_reconnect().isActive());  // automatic connection is off
 }
 
-TEST(ModbusClient, AnAttemptStillUnderWayIsGivenUpAfterTheWaitWhileEventsRun)
+TEST(ModbusClient, AnAttemptStillUnderWayIsGivenUpWhenTheWaitIsOver)
 {
     StalledListener stalled;
     Client c(stalled.port);
     c.tcp.TcpAutoConnect = 1;
-    QTimer ticker;
-    int ticks = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(20);
-    QElapsedTimer took;
-    took.start();
+    // The attempt returns at once: its wait is a state, not a loop inside the caller.
     c.client.TCP_connect(1);
-    const auto ms = took.elapsed();
-    EXPECT_GE(ms, 450);
-    EXPECT_LT(ms, 3000);
-    EXPECT_GE(ticks, 5);  // the window went on working during the wait
+    EXPECT_TRUE(c.client.connection().attemptWaiting());
+    EXPECT_TRUE(c.view.statuses.empty());
+    ASSERT_TRUE(waitUntil([&] { return !c.client.connection().attemptWaiting(); }));
     EXPECT_EQ(c.view.status.text, "Can't connect to 127.0.0.1  State:  6");
     // Given up: it cannot complete later behind a flag that says not connected.
     EXPECT_EQ(c.client.socket().State(), 0);
@@ -256,17 +257,16 @@ TEST(ModbusClient, TargetsThatCannotBeReachedFailAsAttempts)
         Client client(0);
         client.view.host = c.host;
         client.view.port = c.port;
-        QElapsedTimer took;
-        took.start();
         client.client.TCP_connect(1);
-        EXPECT_LT(took.elapsed(), 3000) << c.host << ":" << c.port;
+        EXPECT_TRUE(waitUntil([&] { return !client.client.connection().attemptWaiting(); }, 3000))
+            << c.host << ":" << c.port;
         EXPECT_EQ(client.view.status.text, c.status);
         EXPECT_EQ(client.client.socket().State(), 0);
     }
     // A name that resolves nowhere fails the same way, whatever the resolver answers in the wait.
     Client named(502);
     named.view.host = "modbus-server.invalid";
-    named.client.TCP_connect(1);
+    named.attempt();
     EXPECT_TRUE(named.view.status.text.starts_with("Can't connect to modbus-server.invalid  State:  "));
     EXPECT_EQ(named.client.socket().State(), 0);
 }
@@ -307,6 +307,8 @@ TEST(ModbusClient, RequestsDoNotNest)
     int tries = 0;
     QTimer again;
     QObject::connect(&again, &QTimer::timeout, [&] {
+        if (!c.client.requests().inFlight())
+            return;  // only while the write waits for its reply
         ++tries;
         c.client.FC16MB_write(30, 2);  // a send tick during the wait
         c.client.requests().startRead(0, 1);
@@ -316,6 +318,40 @@ TEST(ModbusClient, RequestsDoNotNest)
     again.stop();
     EXPECT_GE(tries, 3);
     EXPECT_EQ(peer.requestCount(), 1u);
+}
+
+// The attempt's outcome follows the server's answer, not the end of the
+// bounded wait: with a wait of an hour, a server that accepts at once is
+// shown connected at once.
+TEST(ModbusClient, AnAttemptEndsWhenTheServerAccepts)
+{
+    ModbusPeer peer;
+    Client c(peer.port(), {.connectWaitMs = 3600 * 1000});
+    c.client.TCP_connect(1);
+    ASSERT_TRUE(waitUntil([&] { return c.view.status.text == "Connected"; }));
+    EXPECT_FALSE(c.client.connection().attemptWaiting());
+    EXPECT_FALSE(c.client.connectWait().isActive());
+    EXPECT_TRUE(c.client.link().TcpConnected);
+}
+
+// The periods the program runs with: the reply timer's tick, whose 101st
+// declares the time-out (about 1.6 s), the bounded connect wait and the
+// reconnect period.
+TEST(ModbusClient, TheRealTimings)
+{
+    RecordingView view;
+    settings::TcpSettings tcp;
+    ModbusClient client(tcp, view);
+    EXPECT_EQ(client.Timer1().interval(), 16);
+    EXPECT_FALSE(client.Timer1().isSingleShot());
+    EXPECT_EQ(client.Timer1().timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(modbus::ModbusRequests::kTimeOutTicks, 101);
+    EXPECT_EQ(client.connectWait().interval(), 500);
+    EXPECT_TRUE(client.connectWait().isSingleShot());
+    EXPECT_EQ(client.Timer_reconnect().interval(), 40000);
+    EXPECT_FALSE(client.Timer_reconnect().isSingleShot());
+    EXPECT_FALSE(client.Timer1().isActive());
+    EXPECT_FALSE(client.Timer_reconnect().isActive());
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ struct Export {
                                             ASSET_DIR, timing);
     }
     QString status() { return ex->window().Text5->text(); }
+    modbus::ModbusClient& client() { return ex->window().client(); }
+    // Until the attempt under way and the block in flight are over.
+    bool settle()
+    {
+        return waitUntil([&] {
+            return !ex->windowLoaded() ||
+                   (!client().connection().attemptWaiting() && !client().requests().inFlight());
+        });
+    }
+    // One tick of the Modbus tick, and whatever it sent answered.
+    void tick()
+    {
+        ex->Timer_TCP_Timer();
+        ASSERT_TRUE(settle());
+    }
 
     testsupport::TempFolder folder;
     common::MeasurementData data;
@@ -65,6 +80,7 @@ TEST(ModbusExport, BlocksArriveInTheCycleOrderAtTheirRegisters)
     e.ex->connectAtStartUp();
     ASSERT_TRUE(e.ex->windowLoaded());
     EXPECT_FALSE(e.ex->window().isVisible());
+    ASSERT_TRUE(e.settle());
     ASSERT_EQ(e.status(), "Connected");
 
     e.timerTcp.start();
@@ -114,6 +130,7 @@ TEST(ModbusExport, AServerDownAtStartUpIsRetried)
     peer.stop();
     Export e(peer.port(), {.reconnectMs = 200});
     e.ex->connectAtStartUp();
+    ASSERT_TRUE(e.settle());
     EXPECT_EQ(e.status(), "Can't connect to 127.0.0.1  State:  9");
     EXPECT_TRUE(e.ex->window().client().Timer_reconnect().isActive());
     e.timerTcp.start();
@@ -128,9 +145,11 @@ TEST(ModbusExport, BlocksBeyondTheLastRegisterAreRefusedAndTheCycleGoesOn)
     Export e(peer.port());
     e.tcp.TcpRegBase = 65400;  // edited by hand: only the linear data still fits below 65536
     e.ex->connectAtStartUp();
+    e.timerTcp.stop();  // loading the window started it; the test ticks itself
+    ASSERT_TRUE(e.settle());
     std::vector<QString> statuses;
     for (int tick = 0; tick < 4; ++tick) {
-        e.ex->Timer_TCP_Timer();
+        e.tick();
         statuses.push_back(e.status());
     }
     EXPECT_EQ(statuses, (std::vector<QString>{"Registers written", "Error writting registers",
@@ -140,7 +159,7 @@ TEST(ModbusExport, BlocksBeyondTheLastRegisterAreRefusedAndTheCycleGoesOn)
     EXPECT_EQ(e.ex->scheduler().TcpSendState, 0);
     // The link is fine: no reconnect, and the next cycle writes again.
     EXPECT_FALSE(e.ex->window().client().Timer_reconnect().isActive());
-    e.ex->Timer_TCP_Timer();
+    e.tick();
     EXPECT_EQ(e.status(), "Registers written");
 }
 
@@ -154,7 +173,9 @@ TEST(ModbusExport, NothingIsSentWhileNotConnectedAndTheCycleWaits)
     EXPECT_FALSE(e.ex->windowLoaded());  // no connection, so nothing needs the window
     EXPECT_EQ(e.ex->scheduler().TcpSendState, 0);
     e.ex->window().TCP_connect(1);
-    e.ex->Timer_TCP_Timer();
+    e.timerTcp.stop();  // loading the window started it; the test ticks itself
+    ASSERT_TRUE(e.settle());
+    e.tick();
     EXPECT_EQ(e.ex->scheduler().TcpSendState, 1);
     ASSERT_EQ(peer.requestCount(), 1u);
     EXPECT_EQ(peer.requests()[0].count, 113);

@@ -1,5 +1,6 @@
 // Requests, replies and the time-out, against a recording host: what the
 // status line and the register boxes show, and when a request is in flight.
+// Nothing waits: each event (reply, send report, tick, close) moves the state.
 
 #include "modbus/modbus_requests.h"
 
@@ -60,30 +61,36 @@ TEST(ModbusRequests, WriteGoesOutAndTheAcknowledgementEndsIt)
     EXPECT_EQ(f.host.sent[0], (Bytes{0, 0, 0, 0, 0, 13, 1, 16, 0x03, 0xE8, 0, 3, 6, 0, 1, 255, 255, 255, 255}));
     EXPECT_TRUE(f.requests.inFlight());
     EXPECT_TRUE(f.host.replyTimer);
-    EXPECT_FALSE(f.requests.writeWaitOver());
+    // Nothing starts in between.
+    EXPECT_FALSE(f.requests.startWrite(0, 1));
+    EXPECT_EQ(f.host.sent.size(), 1u);
 
     f.ticks(50);
     f.arrive(kAck);
     EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
     EXPECT_FALSE(f.host.replyTimer);
     EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
-    EXPECT_TRUE(f.requests.writeWaitOver());
-    // Still in flight until the write's wait has ended: nothing starts in between.
-    EXPECT_TRUE(f.requests.inFlight());
-    EXPECT_FALSE(f.requests.startWrite(0, 1));
-    f.requests.endWrite();
     EXPECT_FALSE(f.requests.inFlight());
-    EXPECT_EQ(f.host.sent.size(), 1u);
+    EXPECT_TRUE(f.requests.startWrite(0, 1));
+    EXPECT_EQ(f.host.sent.size(), 2u);
 }
 
-TEST(ModbusRequests, TheWaitNeedsTheSendReportToo)
+TEST(ModbusRequests, TheWriteEndsOnlyWithTheSendReportToo)
 {
     Fixture f;
     ASSERT_TRUE(f.requests.startWrite(0, 1));
     f.arrive(kAck);
-    EXPECT_FALSE(f.requests.writeWaitOver());
+    EXPECT_EQ(f.host.status.text, "Registers written");
+    EXPECT_TRUE(f.requests.inFlight());
     f.requests.SendComplete();
-    EXPECT_TRUE(f.requests.writeWaitOver());
+    EXPECT_FALSE(f.requests.inFlight());
+
+    // The socket may report the bytes sent before the send returns.
+    f.host.duringSend = [&] { f.requests.SendComplete(); };
+    ASSERT_TRUE(f.requests.startWrite(0, 1));
+    EXPECT_TRUE(f.requests.inFlight());
+    f.arrive(kAck);
+    EXPECT_FALSE(f.requests.inFlight());
 }
 
 TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
@@ -103,9 +110,11 @@ TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
     EXPECT_TRUE(f.host.reconnectTimer);
     EXPECT_FALSE(f.requests.WriteAwaited);
     EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
-    EXPECT_TRUE(f.requests.writeWaitOver());
-    f.requests.endWrite();
     EXPECT_FALSE(f.requests.inFlight());
+    // A tick already under way when the timer stopped counts for nothing.
+    f.ticks(1);
+    EXPECT_EQ(f.host.statuses.size(), 1u);
+    EXPECT_EQ(f.requests.ReplyTimerTicks, 0);
 }
 
 TEST(ModbusRequests, NegativeFeedbackKeepsTheWriteWaitingUntilTheTimeOut)
@@ -115,10 +124,11 @@ TEST(ModbusRequests, NegativeFeedbackKeepsTheWriteWaitingUntilTheTimeOut)
     f.arrive(kWriteException);
     EXPECT_EQ(f.host.status, (StatusLine{"Error writting registers feedback", kRed}));
     EXPECT_TRUE(f.requests.inFlight());
-    EXPECT_FALSE(f.requests.writeWaitOver());
+    EXPECT_TRUE(f.host.replyTimer);
     f.ticks(101);
     EXPECT_EQ(f.host.status.text, "Modbus Time Out");
-    EXPECT_TRUE(f.requests.writeWaitOver());
+    EXPECT_TRUE(f.link.ModbusTimedOut);
+    EXPECT_FALSE(f.requests.inFlight());
 }
 
 TEST(ModbusRequests, RefusedWrites)
@@ -214,13 +224,36 @@ TEST(ModbusRequests, ReadStopsAtTheLastBox)
     EXPECT_EQ(f.host.status.text, "Registers read");
 }
 
-TEST(ModbusRequests, ExceptionToAReadIsNoReadReply)
+// A server that refuses a read says why: the read ends at once with the
+// exception code, and the link is as good as before (no time-out that would
+// refuse every write until the reconnect).
+TEST(ModbusRequests, ExceptionToAReadEndsItAndNamesTheCode)
+{
+    for (const std::uint8_t code : {1, 2, 4, 11}) {
+        Fixture f;
+        f.host.boxes.fill("5");
+        f.requests.startRead(40000, 10);
+        f.arrive({0, 0, 0, 0, 0, 3, 1, 131, code});
+        EXPECT_EQ(f.host.status, (StatusLine{"Error reading registers, exception " + std::to_string(code), kRed}));
+        EXPECT_EQ(f.host.boxes[0], "5");
+        EXPECT_FALSE(f.requests.inFlight());
+        EXPECT_FALSE(f.host.replyTimer);
+        f.ticks(101);
+        EXPECT_FALSE(f.link.ModbusTimedOut);
+        EXPECT_FALSE(f.host.reconnectTimer);
+        EXPECT_EQ(f.host.statuses.size(), 1u);
+        f.write();
+        EXPECT_EQ(f.host.sent.size(), 2u);
+    }
+}
+
+TEST(ModbusRequests, AnAcknowledgementIsNoReadReply)
 {
     Fixture f;
     f.host.boxes.fill("5");
     f.requests.startRead(40000, 10);
-    f.arrive({0, 0, 0, 0, 0, 3, 1, 131, 2});
-    f.arrive(kAck);  // nor is an acknowledgement
+    f.arrive(kAck);
+    f.arrive({0, 0, 0, 0, 0, 2, 1, 131});  // an exception without its code
     EXPECT_TRUE(f.host.statuses.empty());
     EXPECT_EQ(f.host.boxes[0], "5");
     EXPECT_TRUE(f.requests.inFlight());
@@ -238,7 +271,7 @@ TEST(ModbusRequests, SplitAndDoubledRepliesAreHandledAsWholeFrames)
     EXPECT_TRUE(f.host.statuses.empty());
     f.arrive(Bytes(kAck.begin() + 7, kAck.end()));
     EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Registers written"});
-    f.requests.endWrite();
+    EXPECT_FALSE(f.requests.inFlight());
 
     // A read reply and the start of another in one event: the boxes are read
     // once and the rest waits.
@@ -258,38 +291,115 @@ TEST(ModbusRequests, AShortReplyIsNeverTakenForAnAcknowledgement)
     Fixture f;
     f.write();
     f.arrive(kAck);  // byte 8 of this one was 16
-    ASSERT_TRUE(f.requests.writeWaitOver());
-    f.requests.endWrite();
+    ASSERT_FALSE(f.requests.inFlight());
 
     f.write();
     f.arrive({0, 0, 0, 0, 0, 6, 1});  // cut short: no frame yet
     f.arrive({9, 9, 9, 9, 9, 9, 9});  // garbage: its length field drops it
     EXPECT_TRUE(f.requests.inFlight());
-    EXPECT_FALSE(f.requests.writeWaitOver());
     f.ticks(101);
     EXPECT_EQ(f.host.status.text, "Modbus Time Out");
 }
 
-TEST(ModbusRequests, LateReplyIsHandledButKeepsTheTimeOut)
+// Every request carries transaction 0, so a reply that comes after its
+// request was given up would pass for the answer to the next one: it is
+// dropped wherever it comes, and the next request gets its own answer.
+TEST(ModbusRequests, AReplyOfARequestGivenUpIsDropped)
+{
+    const Bytes lateRead = readReply(2, {0, 77});
+    const struct {
+        const char* name;
+        bool firstIsRead;
+        bool secondIsRead;  // the request sent after the time-out
+        Bytes late;
+    } cases[] = {
+        {"write timed out, nothing sent since", false, false, kAck},
+        {"read timed out, nothing sent since", true, false, lateRead},
+        {"read timed out, a second read in flight", true, true, lateRead},
+        {"write timed out, a read in flight", false, true, kAck},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.boxes.fill("old");
+        if (c.firstIsRead)
+            f.requests.startRead(0, 1);
+        else
+            f.write();
+        f.ticks(101);
+        ASSERT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        if (c.secondIsRead) {
+            ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
+            f.requests.startRead(0, 1);
+        }
+        f.arrive(c.late);
+        EXPECT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        EXPECT_EQ(f.host.boxes[0], "old") << c.name;
+        EXPECT_TRUE(f.link.ModbusTimedOut) << c.name;
+        if (!c.secondIsRead) {
+            EXPECT_FALSE(f.requests.inFlight()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(f.requests.inFlight()) << c.name;
+        f.arrive(readReply(2, {1, 0}));
+        EXPECT_EQ(f.host.boxes[0], " 256") << c.name;
+        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
+        EXPECT_FALSE(f.requests.inFlight()) << c.name;
+    }
+}
+
+TEST(ModbusRequests, AfterATimeOutWritesAreRefusedAndReadsStillGoOut)
 {
     Fixture f;
     f.write();
     f.ticks(101);
-    f.requests.endWrite();
-    f.arrive(kAck);
-    EXPECT_EQ(f.host.status, (StatusLine{"Registers written", kGreen}));
-    EXPECT_TRUE(f.link.ModbusTimedOut);
-
-    // Writes stay refused; a manual read still goes out and is answered.
     f.host.reconnectTimer = false;
     EXPECT_FALSE(f.requests.startWrite(0, 1));
     EXPECT_EQ(f.host.status.text, "Error writting registers");
     EXPECT_TRUE(f.host.reconnectTimer);
     ASSERT_TRUE(f.requests.manualRequestAllowed());
     f.requests.startRead(0, 1);
-    f.arrive(readReply(2, {1, 0}));
-    EXPECT_EQ(f.host.boxes[0], " 256");
-    EXPECT_EQ(f.host.status.text, "Registers read");
+    EXPECT_EQ(f.host.sent.size(), 2u);
+}
+
+// Save or a reconnect closes the link under a request: it was given up, not
+// timed out, so nothing is shown and no write is refused afterwards.
+TEST(ModbusRequests, ClosingTheLinkEndsARequestQuietly)
+{
+    for (const bool read : {false, true}) {
+        Fixture f;
+        if (read)
+            f.requests.startRead(0, 1);
+        else
+            f.write();
+        f.ticks(100);
+        f.requests.linkReset();
+        EXPECT_FALSE(f.requests.inFlight()) << read;
+        EXPECT_FALSE(f.host.replyTimer) << read;
+        f.ticks(200);
+        EXPECT_TRUE(f.host.statuses.empty()) << read;
+        EXPECT_FALSE(f.link.ModbusTimedOut) << read;
+        EXPECT_FALSE(f.host.reconnectTimer) << read;
+        // The new link's first write is answered by its own reply.
+        f.write();
+        EXPECT_EQ(f.host.sent.size(), 2u) << read;
+        f.arrive(kAck);
+        EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Registers written"}) << read;
+        EXPECT_FALSE(f.requests.inFlight()) << read;
+    }
+}
+
+TEST(ModbusRequests, ASecondReplyToOneRequestIsIgnored)
+{
+    Fixture f;
+    f.requests.startRead(0, 1);
+    f.arrive(readReply(2, {0, 1}));
+    f.arrive(readReply(2, {0, 2}));
+    EXPECT_EQ(f.host.boxes[0], " 1");
+    f.write();
+    f.arrive({0, 0, 0, 0, 0, 3, 1, 144, 2});
+    f.arrive(kAck);  // a second answer cannot turn the refusal into success
+    EXPECT_EQ(f.host.status.text, "Error writting registers feedback");
+    EXPECT_TRUE(f.requests.inFlight());
 }
 
 TEST(ModbusRequests, DataBeforeTheFirstRequestIsIgnored)

@@ -1,12 +1,16 @@
-// The register map of a decoded sensor telegram and parameter telegram: every
-// value at its register, in each of the four data-type blocks.
+// The register map of decoded telegrams: every value of every sensor and of
+// the parameter telegram at its register, in each of the four data-type
+// blocks.
 
 #include "modbus/register_map.h"
+
+#include "modbus/modbus_frame.h"
 
 #include "common/text_format.h"
 
 #include "../link/recording_view.h"
 #include "../link/telegrams.h"
+#include "export_telegrams.h"
 #include "link/telegram_decoder.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +122,71 @@ TEST(RegisterMap, DataTypeNumbers)
     EXPECT_EQ(modbus::LinearDataAdvanced.first + modbus::LinearDataAdvanced.count, modbus::SystemStatus.first);
     EXPECT_EQ(modbus::SystemStatus.first + modbus::SystemStatus.count, modbus::ParameterData.first);
     EXPECT_EQ(modbus::ParameterData.first + modbus::ParameterData.count, 200);
+}
+
+using modbustest::kParameterWords;
+using modbustest::sensorWord;
+
+// Every sensor record 00..0F and a parameter record.
+common::MeasurementData allSensorsDecoded()
+{
+    common::MeasurementData data;
+    linktest::RecordingView view;
+    evalink::TelegramDecoder decoder(data, view);
+    for (std::string telegram : modbustest::everySensorAndParameters())
+        decoder.ProcessEvaMessage(telegram);
+    return data;
+}
+
+TEST(RegisterMap, EveryValueOfEverySensorLandsAtItsRegister)
+{
+    // Per data type, which sensor word each group of 16 registers (1..16,
+    // 17..32, ...) carries, or for the parameter data which parameter word
+    // each of its registers 1..4 carries.
+    const struct {
+        const DataType& type;
+        std::vector<int> sensorWords;
+        std::vector<int> parameterWords;
+    } cases[] = {
+        {modbus::LinearData, {1, 2, 3, 4, 9, 10, 11}, {}},
+        {modbus::LinearDataAdvanced, {0, 5}, {}},
+        {modbus::SystemStatus, {6, 7, 8}, {}},
+        {modbus::ParameterData, {}, {9, 10, 12, 13}},
+    };
+    common::MeasurementData data = allSensorsDecoded();
+    const common::EvaRecord beforeComma = data.EvaData[0];
+    {
+        linktest::RecordingView view;
+        evalink::TelegramDecoder decoder(data, view);
+        std::string comma = ":80SIM,7,x-y;G 12\r\n";
+        decoder.ProcessEvaMessage(comma);
+    }
+    EXPECT_EQ(data.EvaData[0], beforeComma) << "a comma record changes no register";
+
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> expected = {1};
+        for (const int k : c.sensorWords)
+            for (int s = 0; s < 16; ++s)
+                expected.push_back(static_cast<std::int16_t>(sensorWord(s, k)));
+        for (const int n : c.parameterWords)
+            expected.push_back(static_cast<std::int16_t>(kParameterWords[static_cast<std::size_t>(n)]));
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.type.count)) << c.type.typ;
+
+        for (const std::int32_t base : {0, 1000, 62300}) {
+            const modbus::RegisterBlock block = modbus::registerBlock(data.EvaData[0], 0, c.type, base);
+            EXPECT_EQ(block.start, base + c.type.first) << c.type.typ;
+            EXPECT_EQ(block.values, expected) << c.type.typ << " at base " << base;
+            ASSERT_EQ(block.texts.size(), expected.size());
+            for (std::size_t j = 0; j < expected.size(); ++j)
+                EXPECT_EQ(block.texts[j], common::StrText(expected[j])) << c.type.typ << " register " << j;
+            // On the wire: the 16-bit two's complement of each value.
+            const auto frame = modbus::writeRequest(static_cast<std::uint16_t>(block.start), block.values);
+            for (std::size_t j = 0; j < expected.size(); ++j) {
+                const auto word = static_cast<std::uint16_t>((frame[13 + 2 * j] << 8) | frame[14 + 2 * j]);
+                EXPECT_EQ(word, static_cast<std::uint16_t>(expected[j])) << c.type.typ << " register " << j;
+            }
+        }
+    }
 }
 
 }  // namespace

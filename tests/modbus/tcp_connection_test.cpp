@@ -1,5 +1,6 @@
 // The connection: attempts and their outcome, the lock count, disconnect,
-// reset and the reconnect timer, against a scripted socket.
+// reset and the reconnect timer, against a socket whose events the test
+// delivers.
 
 #include "modbus/tcp_connection.h"
 
@@ -26,6 +27,21 @@ struct Fixture {
     FakeHost host;
     modbus::TcpConnection connection{link, tcp, host};
 
+    // Decides the attempt under way: 6 lets the bounded wait run out with the
+    // attempt still under way; any other state arrives as the socket's event.
+    void decide(std::int16_t outcome)
+    {
+        ASSERT_TRUE(connection.attemptWaiting());
+        ASSERT_TRUE(host.connectWait);
+        if (outcome == 6) {
+            connection.connectWaitOver();
+        } else {
+            host.state = outcome;
+            connection.stateChanged();
+        }
+        EXPECT_FALSE(connection.attemptWaiting());
+        EXPECT_FALSE(host.connectWait);
+    }
     int attempts() const
     {
         int n = 0;
@@ -59,19 +75,19 @@ TEST(TcpConnection, LockComesAtTheThirdFailureSinceTheLastLock)
         std::string step, after;
         while (steps >> step) {
             if (step == "S" || step == "F" || step == "L") {
-                if (step != "L")
-                    f.host.outcomes.push_back(step == "S" ? 7 : 9);
                 f.connection.Connect_Click();
+                if (step != "L")
+                    f.decide(step == "S" ? 7 : 9);
             } else if (step == "drop") {
                 f.host.state = 8;
             } else if (step == "D") {
                 f.connection.cmd_discon_Click();
             } else if (step == "R") {
-                f.host.outcomes.push_back(9);
                 f.connection.res_con_Click();
+                f.decide(9);
             } else if (step == "T") {
-                f.host.outcomes.push_back(9);
                 f.connection.Timer_reconnect_Timer();
+                f.decide(9);
             }
             after += (after.empty() ? "" : " ") + std::string(f.link.TcpConnectLocked ? "L" : "-") +
                      std::to_string(f.link.TcpConnectFailures);
@@ -86,8 +102,8 @@ TEST(TcpConnection, SuccessfulAttemptConnectsAndClearsTheTimeOut)
     f.link.ModbusTimedOut = true;
     f.host.reconnectTimer = true;
     f.host.port = " 502.5";
-    f.host.outcomes = {7};
     f.connection.TCP_connect(1);
+    f.decide(7);
     EXPECT_EQ(f.host.journal, (std::vector<std::string>{"connect 10.0.0.5 502", "wait"}));
     EXPECT_TRUE(f.link.TcpConnected);
     EXPECT_EQ(f.host.status, (modbus::StatusLine{"Connected", kGreen}));
@@ -109,8 +125,8 @@ TEST(TcpConnection, FailedAttemptShowsTheStateAndIsGivenUp)
         Fixture f;
         f.link.TcpConnected = true;  // from an earlier link the server dropped
         f.host.state = 8;
-        f.host.outcomes = {c.stateAtEnd};
         f.connection.TCP_connect(1);
+        f.decide(c.stateAtEnd);
         EXPECT_EQ(f.host.status, (modbus::StatusLine{c.text, kRed}));
         EXPECT_FALSE(f.link.TcpConnected);
         // A late completion can no longer bring the link up behind the flags.
@@ -127,9 +143,10 @@ TEST(TcpConnection, FailedAttemptStartsTheReconnectTimerOnlyWithAutomaticConnect
     for (const std::uint8_t autoConnect : {0, 1, 2}) {
         Fixture f;
         f.tcp.TcpAutoConnect = autoConnect;
-        f.host.outcomes = {9, 9};
         f.connection.TCP_connect(1);
+        f.decide(9);
         f.connection.TCP_connect(1);
+        f.decide(9);
         EXPECT_EQ(f.host.reconnectTimer, autoConnect == 1) << int{autoConnect};
         // A running timer is not started anew (which would put its tick off).
         EXPECT_EQ(f.host.reconnectStarts, autoConnect == 1 ? 1 : 0);
@@ -149,8 +166,8 @@ TEST(TcpConnection, LockedConnectMakesNoAttempt)
     EXPECT_FALSE(f.link.TcpConnectLocked);
     EXPECT_TRUE(f.host.journal.empty());  // a closed socket is not closed again
 
-    f.host.outcomes = {7};
     f.connection.Connect_Click();
+    f.decide(7);
     EXPECT_EQ(f.attempts(), 1);
     EXPECT_TRUE(f.link.TcpConnected);
 }
@@ -171,8 +188,8 @@ TEST(TcpConnection, WhileConnectedConnectAndResetChangeNothingElse)
 
     // The reconnect tick closes first, so its attempt really connects and clears the time-out.
     f.host.reconnectTimer = true;
-    f.host.outcomes = {7};
     f.connection.Timer_reconnect_Timer();
+    f.decide(7);
     EXPECT_EQ(f.host.statuses.end()[-2], "TCP IP connection auto reset!");
     EXPECT_EQ(f.host.status, (modbus::StatusLine{"Connected", kGreen}));
     EXPECT_FALSE(f.link.ModbusTimedOut);
@@ -183,19 +200,101 @@ TEST(TcpConnection, WhileConnectedConnectAndResetChangeNothingElse)
 TEST(TcpConnection, AttemptsDoNotNest)
 {
     Fixture f;
-    f.host.outcomes = {7};
-    int inner = 0;
-    f.host.duringWait = [&] {
-        ++inner;
-        f.connection.TCP_connect(1);  // a click or the start-up connect during the wait
-        f.connection.res_con_Click();
-        EXPECT_TRUE(f.connection.attemptWaiting());
-    };
     f.connection.TCP_connect(1);
-    EXPECT_EQ(inner, 1);
+    // A click or the start-up connect while the attempt waits for its outcome.
+    f.connection.TCP_connect(1);
+    f.connection.res_con_Click();
     EXPECT_EQ(f.attempts(), 1);
-    EXPECT_FALSE(f.connection.attemptWaiting());
+    EXPECT_EQ(f.host.statuses, std::vector<std::string>{"TCP IP connection reset!"});
+    f.decide(7);
+    EXPECT_EQ(f.attempts(), 1);
     EXPECT_EQ(f.host.status.text, "Connected");
+}
+
+// The outcome is the socket's: an attempt ends with the socket's event, not
+// with the bounded wait, which is over with it and changes nothing later.
+TEST(TcpConnection, TheSocketsEventDecidesTheAttempt)
+{
+    const struct {
+        std::int16_t state;
+        const char* status;
+        bool connected;
+    } cases[] = {
+        {7, "Connected", true},
+        {9, "Can't connect to 10.0.0.5  State:  9", false},
+        {0, "Can't connect to 10.0.0.5  State:  0", false},
+        {8, "Can't connect to 10.0.0.5  State:  8", false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.connection.TCP_connect(1);
+        EXPECT_TRUE(f.connection.attemptWaiting());
+        EXPECT_TRUE(f.host.connectWait);
+        EXPECT_TRUE(f.host.statuses.empty()) << c.state;
+        // Still under way: the socket says so again, nothing is decided.
+        f.connection.stateChanged();
+        EXPECT_TRUE(f.connection.attemptWaiting());
+
+        f.host.state = c.state;
+        f.connection.stateChanged();
+        EXPECT_FALSE(f.connection.attemptWaiting()) << c.state;
+        EXPECT_FALSE(f.host.connectWait) << c.state;
+        EXPECT_EQ(f.host.status.text, c.status);
+        EXPECT_EQ(f.link.TcpConnected, c.connected);
+        const auto shown = f.host.statuses;
+        f.connection.connectWaitOver();
+        EXPECT_EQ(f.host.statuses, shown) << c.state;
+        EXPECT_EQ(f.link.TcpConnectFailures, c.connected ? 0 : 1);
+    }
+}
+
+TEST(TcpConnection, AnAttemptThatCannotStartFailsAtOnce)
+{
+    Fixture f;
+    f.host.stateAfterConnect = 9;  // a port out of range
+    f.connection.TCP_connect(1);
+    EXPECT_FALSE(f.connection.attemptWaiting());
+    EXPECT_FALSE(f.host.connectWait);
+    EXPECT_EQ(f.host.status, (modbus::StatusLine{"Can't connect to 10.0.0.5  State:  9", kRed}));
+    EXPECT_EQ(f.link.TcpConnectFailures, 1);
+}
+
+// Save, Disconnect and the reconnect tick close the link on purpose: an
+// attempt still waiting then has not failed. It is neither shown nor counted
+// towards the lock, and its bounded wait reports nothing later.
+TEST(TcpConnection, ClosingOnPurposeGivesUpAWaitingAttemptQuietly)
+{
+    const struct {
+        const char* name;
+        void (*close)(modbus::TcpConnection&);
+        std::vector<std::string> statuses;
+        int attempts;
+    } cases[] = {
+        {"Save", [](modbus::TcpConnection& c) { c.closeLink(); }, {}, 1},
+        {"Disconnect", [](modbus::TcpConnection& c) { c.cmd_discon_Click(); }, {"Disconnected"}, 1},
+        {"reconnect tick", [](modbus::TcpConnection& c) { c.Timer_reconnect_Timer(); },
+         {"TCP IP connection auto reset!"}, 2},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.connection.TCP_connect(1);
+        c.close(f.connection);
+        EXPECT_EQ(f.host.statuses, c.statuses) << c.name;
+        EXPECT_EQ(f.link.TcpConnectFailures, 0) << c.name;
+        EXPECT_EQ(f.attempts(), c.attempts) << c.name;
+        EXPECT_EQ(f.host.journal[2], "close") << c.name;
+        if (c.attempts == 2) {
+            // The tick's own attempt is the one that waits now.
+            EXPECT_TRUE(f.connection.attemptWaiting()) << c.name;
+            EXPECT_TRUE(f.host.connectWait) << c.name;
+        } else {
+            EXPECT_FALSE(f.connection.attemptWaiting()) << c.name;
+            EXPECT_FALSE(f.host.connectWait) << c.name;
+            f.connection.connectWaitOver();
+            f.connection.stateChanged();
+            EXPECT_EQ(f.host.statuses, c.statuses) << c.name;
+        }
+    }
 }
 
 TEST(TcpConnection, OtherModesAndDisconnect)
