@@ -11,7 +11,10 @@
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -102,6 +105,17 @@ T* as(QWidget* modal)
     EXPECT_NE(w, nullptr) << "unexpected window " << modal->windowTitle().toStdString();
     return w;
 }
+
+// Chooses item from menu as the operator does: a click on the menu in the
+// window's menu bar, then a click on the item (the window is shown first).
+// True when the item was triggered; false when the menu did not open or the
+// item did not react (a disabled menu or item).
+bool chooseFromMenu(QMainWindow& window, QMenu* menu, QAction* item);
+
+// Presses item through the accessibility interface of its menu, as a screen
+// reader or a test robot does, without opening the menu. True when the item
+// was triggered.
+bool pressThroughAccessibility(QMenu* menu, QAction* item);
 
 // Every text of a label, button or box under root fits its widget (in the
 // widget's own font), so nothing the operator must read is cut. Returns the
