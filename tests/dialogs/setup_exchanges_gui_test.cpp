@@ -146,6 +146,8 @@ TEST_F(SetupExchangeTest, InstallationOkSavesReloadsRebuildsTheChartAndLetsTheWr
     EXPECT_TRUE(testsupport::readFile(folder / "logs" / "20240203Vu_Aux Engine.nrd").starts_with("#02-03-2024"));
 }
 
+// Cancel writes no key and keeps the chart; only the two write-error flags
+// are cleared, as the writers' messages promise.
 TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart)
 {
     const std::vector<std::string> lines = startWithAMissingLogFolder();
@@ -171,8 +173,31 @@ TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart
         EXPECT_EQ(window->windowTitle(), caption);
         EXPECT_EQ(chart()->dataCount(), points);
         EXPECT_EQ(window->TimerDisplay().interval(), 500);
-        EXPECT_TRUE(window->logState().EventLogError);
+        EXPECT_FALSE(window->logState().DataLogError);
+        EXPECT_FALSE(window->logState().EventLogError);
     }
+}
+
+TEST_F(SetupExchangeTest, CancelAfterTheEventFileFailedLetsTheNextMeasurementWriteItsLines)
+{
+    // The event file could not be written; the operator creates the folder,
+    // opens "Setup Installation" as the message asks and presses Cancel.
+    startWithAMissingLogFolder();
+    makeFolder("missing");
+    const std::string settings = settingsBytes();
+    ModalScript script({[](QWidget* m) { as<FrmInstall>(m)->CmdCancel->click(); }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(settingsBytes(), settings);
+
+    ModalScript boxes;
+    window->MenueStartStop_Click();
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_EQ(boxes.messages(), QStringList{});
+    EXPECT_EQ(testsupport::readFile(folder / "missing" / "events_Ravo.txt"),
+              "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n");
+    EXPECT_EQ(testsupport::readFile(folder / "missing" / "20240203Vu_Main_Engine.nrd"),
+              "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n");
 }
 
 TEST_F(SetupExchangeTest, ChangeDirOffersTodaysFileAfterMidnight)
@@ -247,13 +272,14 @@ TEST_F(SetupExchangeTest, SerialOkSavesPortAndBaudRateAndTheMainPortTakesThem)
     EXPECT_TRUE(c().MenueStartStop->isEnabled());
 }
 
-TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
+// Cancel writes no key; the settings are reloaded as after OK.
+TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestWritesNothingAndReloads)
 {
     std::filesystem::create_directories(folder / "not-a-tty");
     std::filesystem::create_directory_symlink(folder / "not-a-tty", folder / "ports" / "COM7");
     start(settingsText(usualLines()));
-    // Changed behind the program's back: a save would write 9600 back, a
-    // reload would give the port 19200.
+    // Changed behind the program's back: a save would write 9600 back, the
+    // reload gives the port 19200.
     std::vector<std::string> behind = usualLines();
     behind[1] = "BAUDRATE=19200";
     testsupport::writeFile(settingsPath(), settingsText(behind));
@@ -270,9 +296,9 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
     EXPECT_EQ(settingsBytes(), before);
     EXPECT_EQ(window->config().ComPort, 1);
     EXPECT_EQ(window->serialPort().commPort(), 1);
-    EXPECT_EQ(window->serialPort().settings(), "9600,n,8,1");
+    EXPECT_EQ(window->serialPort().settings(), "19200,n,8,1");
 
-    // The dialog opens again with the baud rate as it was before.
+    // The dialog opens again with the baud rate the reload found.
     QString baudShown;
     ModalScript again({[&](QWidget* m) {
         auto* d = as<FrmCommPort>(m);
@@ -280,7 +306,31 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
         d->CmdCancel->click();
     }});
     c().MenueSetupSerial->trigger();
-    EXPECT_EQ(baudShown, "9600");
+    EXPECT_EQ(baudShown, "19200");
+}
+
+TEST_F(SetupExchangeTest, SerialCancelEnablesStartOnceThePortThatFailedAtStartUpIsThere)
+{
+    std::vector<std::string> lines = usualLines();
+    lines[0] = "COM=2";  // no port 2 yet
+    {
+        ModalScript startUp;
+        start(settingsText(lines));
+        EXPECT_EQ(startUp.messages(),
+                  QStringList{"Ravo-logger.ini   File Error!!|Please reenter settings with menu Setup, "
+                              "serial Port not available ! !"});
+    }
+    ASSERT_FALSE(c().MenueStartStop->isEnabled());
+    testsupport::PtyPair pty2;
+    pty2.linkAs(folder.path(), 2);  // plugged in
+    const std::string before = settingsBytes();
+    ModalScript script({[](QWidget* m) { as<FrmCommPort>(m)->CmdCancel->click(); }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(script.messages(), QStringList{});
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_TRUE(c().MenueStartStop->isEnabled());
+    EXPECT_EQ(window->serialPort().commPort(), 2);
 }
 
 TEST_F(SetupExchangeTest, AWriteThatDoesNotReachTheFileIsToldAndTheExchangeGoesOn)
