@@ -4,10 +4,15 @@
 
 #include "dialogs/frm_password.h"
 
+#include "dialogs/frm_comm_port.h"
+#include "dialogs/frm_install.h"
+
 #include "dialogs/dialog_test_support.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
+#include "settings/load_settings.h"
 #include "settings/password.h"
+#include "settings/rd_wr_config.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -248,6 +253,74 @@ TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
         EXPECT_TRUE(settings::checkPassword("new", window->config().Password));
         window.reset();
     }
+}
+
+TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsTheMeasurement)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+    };
+    const Case cases[] = {
+        // The reload builds a new file, with the default password.
+        {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+        // The reload finds no PASSWORD line.
+        {"full file without the key",
+         [](const std::filesystem::path& p) {
+             std::vector<std::string> lines = dialogtest::usualLines();
+             lines.erase(lines.begin() + 4);
+             while (lines.size() < 29)
+                 lines.push_back("X" + std::to_string(lines.size()) + "=1");
+             testsupport::writeFile(p, settingsText(lines));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(settingsText(usualLines()));
+        c.spoil(settingsPath());
+        ModalScript script({fill("tpx", "new", "new"),
+                            [](QWidget* m) { as<dialogs::FrmCommPort>(m)->CmdCancel->click(); },
+                            [](QWidget* m) { as<dialogs::FrmInstall>(m)->CmdOk->click(); }});
+        openSetupPassword();
+        ASSERT_EQ(script.messages().value(0), "Ravo-Derevu1|settings could not be saved !");
+        EXPECT_TRUE(dialogtest::chooseFromMenu(*window, this->c().MenueSetup, this->c().MenueSetupSerial));
+        EXPECT_TRUE(dialogtest::chooseFromMenu(*window, this->c().MenueSetup, this->c().MenueSetupInstallation));
+        EXPECT_TRUE(script.allStepsTaken());
+
+        // The stop prompt takes the new password, not the old one.
+        window->MenueStartStop_Click();
+        ASSERT_TRUE(window->LoggingActive());
+        for (const char* typed : {"tpx", "new"}) {
+            ModalScript prompt({[typed](QWidget* m) {
+                auto* p = as<monitor::FrmAbort>(m);
+                p->TextPassword->setText(typed);
+                (p->Cmdstop->isEnabled() ? p->Cmdstop : p->Cmdcontinue)->click();
+            }});
+            window->MenueStartStop_Click();
+            EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
+        }
+        window.reset();
+    }
+}
+
+TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
+{
+    testsupport::TempFolder folder;
+    testsupport::writeFile(folder / dialogtest::kSettingsName, settingsText(usualLines()));
+    const std::string before = testsupport::readFile(folder / dialogtest::kSettingsName);
+    settings::RdWrConfig cfg(folder.path());
+    settings::Config config;
+    config.ConfigFileName = dialogtest::kSettingsName;
+    config.Password = settings::hashPassword("tpx").value();
+    const std::string oldStored = config.Password;
+    FrmPassword dialog(config, cfg, nullptr, [](std::string_view) { return std::optional<std::string>(); });
+    ModalScript script({fill("tpx", "new", "new")});
+    dialog.Show();
+    EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|password could not be changed !"});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(config.Password, oldStored);
+    EXPECT_FALSE(config.UnsavedPassword);
+    EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), before);
 }
 
 }  // namespace

@@ -439,9 +439,14 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
             p->newpasswd2->setText("n");
             p->CmdOk->click();
         });
+        // The next exchange reloads the settings: the password the file did
+        // not take still holds.
+        steps.push_back([](QWidget* m) { as<FrmCommPort>(m)->CmdCancel->click(); });
         ModalScript script(steps);
         c().MenueSetupInstallation->trigger();
         c().MenueSetupPassword->trigger();
+        EXPECT_TRUE(settings::checkPassword("n", window->config().Password));
+        c().MenueSetupSerial->trigger();
         EXPECT_TRUE(script.allStepsTaken());
         EXPECT_EQ(script.messages().count(kNotSaved), 2) << script.messages().join("\n").toStdString();
         EXPECT_TRUE(settings::checkPassword("n", window->config().Password));
