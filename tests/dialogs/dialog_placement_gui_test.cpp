@@ -1,0 +1,120 @@
+// Where the dialogs open while an alarm window is up: never over it, so the
+// operator still sees the alarm and reaches its "confirm".
+
+#include "dialogs/dialog_look.h"
+#include "dialogs/menu_commands.h"
+
+#include "dialogs/dialog_test_support.h"
+#include "monitor/frm_alert.h"
+#include "monitor/frm_main_controls.h"
+#include "monitor/status_detection.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+using dialogtest::ModalScript;
+using dialogtest::settingsText;
+using dialogtest::usualLines;
+
+TEST(PlaceClearOf, BesideTheObstacleWhereTheRoomAllowsElseNothing)
+{
+    const QRect room(0, 0, 1280, 800);
+    const QRect alarm(444, 258, 391, 283);  // centred on that screen
+    struct Case {
+        const char* what;
+        QRect window;
+        std::optional<QRect> placed;
+    };
+    const Case cases[] = {
+        {"clear already", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200)},
+        {"left of it", QRect(490, 300, 300, 200), QRect(144, 300, 300, 200)},
+        {"too wide for the left: right of it", QRect(400, 300, 445, 200), QRect(835, 300, 445, 200)},
+        {"too wide for either side: above it", QRect(300, 300, 700, 200), QRect(300, 58, 700, 200)},
+        {"kept inside the room while moved aside", QRect(490, 500, 300, 400), QRect(144, 400, 300, 400)},
+        {"no room anywhere", QRect(399, 63, 482, 673), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dialogs::placeClearOf(c.window, alarm, room), c.placed) << c.what;
+}
+
+class DialogPlacementTest : public dialogtest::MainWindowTest {
+protected:
+    monitor::FrmAlert* raiseAlarm()
+    {
+        if (!window->alarmWindow())
+            static_cast<monitor::StatusActions&>(*window).openAlarmWindow(monitor::AlarmLabel::Lbl_relay);
+        return window->alarmWindow();
+    }
+    QRect screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    static QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+};
+
+TEST_F(DialogPlacementTest, EveryDialogOpensClearOfAnAlarmWindowThatIsUp)
+{
+    start(settingsText(usualLines()));
+    window->show();
+    struct Case {
+        const char* caption;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Setup Installation", [&] { c().MenueSetupInstallation->trigger(); }},
+        {"Setup Serial Port", [&] { c().MenueSetupSerial->trigger(); }},
+        {"Setup Password", [&] { c().MenueSetupPassword->trigger(); }},
+        {"About", [&] { c().about->trigger(); }},
+        {"Evaluator Parameter Info", [&] { c().MenueEvaParameter->trigger(); }},
+        {"Evaluator messages extended", [&] { c().cmd_ext->click(); }},
+        {"Software info ", [&] { QTest::mouseDClick(c().Lbl_name, Qt::LeftButton); }},
+        {"Status window", [&] { QTest::mouseDClick(c().Txt_event->viewport(), Qt::LeftButton); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.caption);
+        monitor::FrmAlert* alarm = raiseAlarm();
+        ASSERT_NE(alarm, nullptr);
+        QRect dialogAt, alarmAt, confirmAt;
+        ModalScript script({[&](QWidget* m) {
+            dialogAt = m->frameGeometry();
+            alarmAt = alarm->frameGeometry();
+            confirmAt = globalRect(alarm->CmdAck);
+            m->close();
+        }});
+        k.open();
+        ASSERT_EQ(script.windows(), QStringList{k.caption});
+        EXPECT_FALSE(dialogAt.intersects(alarmAt)) << "dialog " << dialogAt.x() << "," << dialogAt.y();
+        EXPECT_TRUE(screen().contains(dialogAt));
+        EXPECT_TRUE(screen().contains(confirmAt));
+        EXPECT_TRUE(alarm->isVisible());
+    }
+}
+
+TEST_F(DialogPlacementTest, AWindowWithNoRoomBesideTheAlarmMovesTheAlarmAside)
+{
+    start(settingsText(usualLines()));
+    window->show();
+    monitor::FrmAlert* alarm = raiseAlarm();
+    ASSERT_NE(alarm, nullptr);
+    QDialog big(window.get());
+    dialogs::setupDialog(&big, "big", 15 * 1100, 15 * 1000);
+    QRect dialogAt, alarmAt, confirmAt;
+    ModalScript script({[&](QWidget* m) {
+        dialogAt = m->frameGeometry();
+        alarmAt = alarm->frameGeometry();
+        confirmAt = globalRect(alarm->CmdAck);
+        m->close();
+    }});
+    dialogs::showModal(&big);
+    ASSERT_EQ(script.windows(), QStringList{"big"});
+    EXPECT_LE((dialogAt.center() - screen().center()).manhattanLength(), 10);  // it stays centred
+    EXPECT_FALSE(dialogAt.intersects(alarmAt));
+    EXPECT_TRUE(screen().contains(confirmAt));
+}
+
+}  // namespace
