@@ -99,22 +99,36 @@ TEST_F(DialogPlacementTest, AWindowWithNoRoomBesideTheAlarmMovesTheAlarmAside)
 {
     start(settingsText(usualLines()));
     window->show();
-    monitor::FrmAlert* alarm = raiseAlarm();
-    ASSERT_NE(alarm, nullptr);
-    QDialog big(window.get());
-    dialogs::setupDialog(&big, "big", 15 * 1100, 15 * 1000);
-    QRect dialogAt, alarmAt, confirmAt;
-    ModalScript script({[&](QWidget* m) {
-        dialogAt = m->frameGeometry();
-        alarmAt = alarm->frameGeometry();
-        confirmAt = globalRect(alarm->CmdAck);
-        m->close();
-    }});
-    dialogs::showModal(&big);
-    ASSERT_EQ(script.windows(), QStringList{"big"});
-    EXPECT_LE((dialogAt.center() - screen().center()).manhattanLength(), 10);  // it stays centred
-    EXPECT_FALSE(dialogAt.intersects(alarmAt));
-    EXPECT_TRUE(screen().contains(confirmAt));
+    struct Case {
+        const char* what;
+        int width, height;
+        bool alarmWhole;  // the whole alarm window on the screen, else its confirm button
+    };
+    const Case cases[] = {
+        {"room for the alarm beside the window", 1100, 1000, true},
+        {"room for its confirm button only", 1300, 1000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        monitor::FrmAlert* alarm = raiseAlarm();
+        ASSERT_NE(alarm, nullptr);
+        alarm->move(screen().center() - alarm->rect().center());  // where it opens
+        QDialog big(window.get());
+        dialogs::setupDialog(&big, "big", 15 * k.width, 15 * k.height);
+        QRect dialogAt, alarmAt, confirmAt;
+        ModalScript script({[&](QWidget* m) {
+            dialogAt = m->frameGeometry();
+            alarmAt = alarm->frameGeometry();
+            confirmAt = globalRect(alarm->CmdAck);
+            m->close();
+        }});
+        dialogs::showModal(&big);
+        ASSERT_EQ(script.windows(), QStringList{"big"});
+        EXPECT_LE((dialogAt.center() - screen().center()).manhattanLength(), 10);  // it stays centred
+        EXPECT_FALSE(dialogAt.intersects(alarmAt));
+        EXPECT_TRUE(screen().contains(confirmAt));
+        EXPECT_EQ(screen().contains(alarmAt), k.alarmWhole);
+    }
 }
 
 }  // namespace
