@@ -241,6 +241,26 @@ TEST_F(SetupExchangeTest, InstallationNameWithASlashDoesNotMoveTheLogFolder)
     EXPECT_EQ(window->config().Installation, "Engine A/B");
 }
 
+TEST_F(SetupExchangeTest, SerialDialogOpensWithThePortAndBaudRateOfTheSettings)
+{
+    testsupport::PtyPair pty5;
+    pty5.linkAs(folder.path(), 5);
+    std::vector<std::string> lines = usualLines();
+    lines[0] = "COM=5";
+    lines[1] = "BAUDRATE=38400";
+    start(settingsText(lines));
+    QString port, baud;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmCommPort>(m);
+        port = d->ComboPort->currentText();
+        baud = d->select_baud->currentText();
+        d->CmdCancel->click();
+    }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+    EXPECT_EQ(port, "COM 5");
+    EXPECT_EQ(baud, "38400");
+}
+
 TEST_F(SetupExchangeTest, SerialOkSavesPortAndBaudRateAndTheMainPortTakesThem)
 {
     testsupport::PtyPair pty5;
