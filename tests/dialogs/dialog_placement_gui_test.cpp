@@ -54,7 +54,26 @@ protected:
         return window->alarmWindow();
     }
     QRect screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
-    static QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+    // Where the window open() shows stands, and the alarm window with its
+    // confirm button, while that window is open; then it is closed.
+    struct Places {
+        QStringList windows;
+        QRect dialog, alarm, confirm;
+    };
+    static Places placesWhileOpen(const monitor::FrmAlert* alarm, const std::function<void()>& open)
+    {
+        Places p;
+        ModalScript script({[&](QWidget* m) {
+            p.dialog = m->frameGeometry();
+            p.alarm = alarm->frameGeometry();
+            p.confirm = QRect(alarm->CmdAck->mapToGlobal(QPoint(0, 0)), alarm->CmdAck->size());
+            m->close();
+        }});
+        open();
+        p.windows = script.windows();
+        return p;
+    }
 };
 
 TEST_F(DialogPlacementTest, EveryDialogOpensClearOfAnAlarmWindowThatIsUp)
@@ -79,18 +98,11 @@ TEST_F(DialogPlacementTest, EveryDialogOpensClearOfAnAlarmWindowThatIsUp)
         SCOPED_TRACE(k.caption);
         monitor::FrmAlert* alarm = raiseAlarm();
         ASSERT_NE(alarm, nullptr);
-        QRect dialogAt, alarmAt, confirmAt;
-        ModalScript script({[&](QWidget* m) {
-            dialogAt = m->frameGeometry();
-            alarmAt = alarm->frameGeometry();
-            confirmAt = globalRect(alarm->CmdAck);
-            m->close();
-        }});
-        k.open();
-        ASSERT_EQ(script.windows(), QStringList{k.caption});
-        EXPECT_FALSE(dialogAt.intersects(alarmAt)) << "dialog " << dialogAt.x() << "," << dialogAt.y();
-        EXPECT_TRUE(screen().contains(dialogAt));
-        EXPECT_TRUE(screen().contains(confirmAt));
+        const Places p = placesWhileOpen(alarm, k.open);
+        ASSERT_EQ(p.windows, QStringList{k.caption});
+        EXPECT_FALSE(p.dialog.intersects(p.alarm)) << "dialog " << p.dialog.x() << "," << p.dialog.y();
+        EXPECT_TRUE(screen().contains(p.dialog));
+        EXPECT_TRUE(screen().contains(p.confirm));
         EXPECT_TRUE(alarm->isVisible());
     }
 }
@@ -115,19 +127,12 @@ TEST_F(DialogPlacementTest, AWindowWithNoRoomBesideTheAlarmMovesTheAlarmAside)
         alarm->move(screen().center() - alarm->rect().center());  // where it opens
         QDialog big(window.get());
         dialogs::setupDialog(&big, "big", 15 * k.width, 15 * k.height);
-        QRect dialogAt, alarmAt, confirmAt;
-        ModalScript script({[&](QWidget* m) {
-            dialogAt = m->frameGeometry();
-            alarmAt = alarm->frameGeometry();
-            confirmAt = globalRect(alarm->CmdAck);
-            m->close();
-        }});
-        dialogs::showModal(&big);
-        ASSERT_EQ(script.windows(), QStringList{"big"});
-        EXPECT_LE((dialogAt.center() - screen().center()).manhattanLength(), 10);  // it stays centred
-        EXPECT_FALSE(dialogAt.intersects(alarmAt));
-        EXPECT_TRUE(screen().contains(confirmAt));
-        EXPECT_EQ(screen().contains(alarmAt), k.alarmWhole);
+        const Places p = placesWhileOpen(alarm, [&big] { dialogs::showModal(&big); });
+        ASSERT_EQ(p.windows, QStringList{"big"});
+        EXPECT_LE((p.dialog.center() - screen().center()).manhattanLength(), 10);  // it stays centred
+        EXPECT_FALSE(p.dialog.intersects(p.alarm));
+        EXPECT_TRUE(screen().contains(p.confirm));
+        EXPECT_EQ(screen().contains(p.alarm), k.alarmWhole);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/dialog_test_support.h"
 
+#include "monitor/frm_abort.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QStyle>
 #include <QTest>
@@ -103,6 +106,16 @@ void MainWindowTest::start(const std::string& settings)
     window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
     window->setEndProcess([] {});
     ASSERT_TRUE(window->Form_Load());
+}
+
+void MainWindowTest::stopWithPassword()
+{
+    ModalScript prompt({[](QWidget* m) {
+        auto* p = as<monitor::FrmAbort>(m);
+        p->TextPassword->setText("tpx");
+        p->Cmdstop->click();
+    }});
+    window->MenueStartStop_Click();
 }
 
 }  // namespace dialogtest

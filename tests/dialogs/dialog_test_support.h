@@ -133,6 +133,9 @@ protected:
     // Writes the settings file (unless settings is empty) and runs the start-up.
     void start(const std::string& settings);
 
+    // Stops the running measurement through the stop prompt with the password "tpx".
+    void stopWithPassword();
+
     std::filesystem::path settingsPath() const { return folder / kSettingsName; }
     std::string settingsBytes() const { return testsupport::readFile(settingsPath()); }
     std::string folderText() const { return folder.path().string(); }

@@ -172,24 +172,47 @@ TEST_F(FrmInstallTest, ChangeDirStartsFromTheSettingsEachTimeAndShowsTheChosenFo
     EXPECT_EQ(dialog.GetInstallation(), "Main_Engine_2");
 }
 
-TEST_F(FrmInstallTest, CancelledFileDialogChangesNothing)
+// "Change Dir" once, then OK; shown: the directory box after "Change Dir".
+ModalScript::Step changeDirThenOk(QString& shown)
 {
-    QString offered;
-    QStringList filters;
-    bool saveForm = false;
-    QString shown;
-    ModalScript script({
-        [&](QWidget* m) {
-            auto* d = as<FrmInstall>(m);
-            d->CommandDir->click();
-            shown = d->TxtDir->text();
-            d->CmdOk->click();
-        },
-        answerFileDialog(offered, filters, saveForm, ""),
-    });
-    EXPECT_TRUE(dialog.Show());
-    EXPECT_EQ(shown.toStdString(), folderText() + "/");
-    EXPECT_EQ(dialog.GetDirectory(), folderText() + "/");
+    return [&shown](QWidget* m) {
+        auto* d = as<FrmInstall>(m);
+        d->CommandDir->click();
+        shown = d->TxtDir->text();
+        d->CmdOk->click();
+    };
+}
+
+TEST_F(FrmInstallTest, ChangeDirCancelledOrOnAFolderThatIsNotThereChangesNothing)
+{
+    testsupport::writeFile(folder / "afile.txt", "x");
+    struct Case {
+        const char* what;
+        std::string answer;  // "" cancels the file dialog
+        QStringList messages;
+    };
+    const QStringList notThere{"Ravo-Derevu1|directory does not exist !"};
+    const Case cases[] = {
+        {"cancelled", "", {}},
+        {"no such folder", folderText() + "/gone/x.nrd", notThere},
+        {"a file", folderText() + "/afile.txt/x.nrd", notThere},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QString offered;
+        QStringList filters;
+        bool saveForm = false;
+        QString shown;
+        ModalScript script({
+            changeDirThenOk(shown),
+            answerFileDialog(offered, filters, saveForm, QString::fromStdString(k.answer)),
+        });
+        EXPECT_TRUE(dialog.Show());
+        EXPECT_TRUE(script.allStepsTaken());
+        EXPECT_EQ(script.messages(), k.messages);
+        EXPECT_EQ(shown.toStdString(), folderText() + "/");
+        EXPECT_EQ(dialog.GetDirectory(), folderText() + "/");
+    }
 }
 
 TEST_F(FrmInstallTest, CancelHandsBackNothingOfTheOpeningNotEvenTheChosenDirectory)
@@ -277,40 +300,6 @@ TEST_F(FrmInstallTest, NameBoxTakesNoLineBreakOrNul)
         }});
         EXPECT_TRUE(dialog.Show());
         EXPECT_EQ(QString::fromStdString(dialog.GetInstallation()), c.kept);
-    }
-}
-
-TEST_F(FrmInstallTest, ChangeDirRefusesAFolderThatDoesNotExistOrIsAFile)
-{
-    testsupport::writeFile(folder / "afile.txt", "x");
-    struct Case {
-        const char* what;
-        std::string answer;
-    };
-    const Case cases[] = {
-        {"no such folder", folderText() + "/gone/x.nrd"},
-        {"a file", folderText() + "/afile.txt/x.nrd"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        QString offered;
-        QStringList filters;
-        bool saveForm = false;
-        QString shown;
-        ModalScript script({
-            [&](QWidget* m) {
-                auto* d = as<FrmInstall>(m);
-                d->CommandDir->click();
-                shown = d->TxtDir->text();
-                d->CmdOk->click();
-            },
-            answerFileDialog(offered, filters, saveForm, QString::fromStdString(k.answer)),
-        });
-        EXPECT_TRUE(dialog.Show());
-        EXPECT_TRUE(script.allStepsTaken());
-        EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|directory does not exist !"});
-        EXPECT_EQ(shown.toStdString(), folderText() + "/");
-        EXPECT_EQ(dialog.GetDirectory(), folderText() + "/");
     }
 }
 

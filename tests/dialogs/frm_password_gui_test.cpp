@@ -36,6 +36,20 @@ protected:
         return at == std::string::npos ? "" : bytes.substr(at + 9, bytes.find("\r\n", at) - at - 9);
     }
     void openSetupPassword() { c().MenueSetupPassword->trigger(); }
+    // "Stop" with typed in the stop prompt: "Stop Logging" when the prompt
+    // takes it, else "Continue Logging".
+    void stopWith(const char* typed)
+    {
+        ModalScript prompt({[typed](QWidget* m) {
+            auto* p = as<monitor::FrmAbort>(m);
+            p->TextPassword->setText(typed);
+            if (p->Cmdstop->isEnabled())
+                p->Cmdstop->click();
+            else
+                p->Cmdcontinue->click();
+        }});
+        window->MenueStartStop_Click();
+    }
 };
 
 ModalScript::Step fill(const QString& oldPw, const QString& newPw, const QString& newPw2, bool* okEnabled = nullptr)
@@ -108,15 +122,7 @@ TEST_F(FrmPasswordTest, NewPasswordIsStoredHashedAndTheStopPromptTakesItAtOnce)
     window->MenueStartStop_Click();
     ASSERT_TRUE(window->LoggingActive());
     for (const char* typed : {"tpx", "Secret-1"}) {
-        ModalScript prompt({[typed](QWidget* m) {
-            auto* p = as<monitor::FrmAbort>(m);
-            p->TextPassword->setText(typed);
-            if (p->Cmdstop->isEnabled())
-                p->Cmdstop->click();
-            else
-                p->Cmdcontinue->click();
-        }});
-        window->MenueStartStop_Click();
+        stopWith(typed);
         EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
     }
 }
@@ -222,24 +228,28 @@ TEST_F(FrmPasswordTest, PasswordInClearTextFromAnOlderWriterIsReplacedByItsHash)
     EXPECT_TRUE(settings::checkPassword("tpx2", storedPassword()));
 }
 
+// Settings files that take no new password.
+struct UnsavableFile {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> spoil;
+};
+const UnsavableFile kUnsavableFiles[] = {
+    // A reload builds a new file, with the default password.
+    {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+    // A reload finds no PASSWORD line.
+    {"full file without the key",
+     [](const std::filesystem::path& p) {
+         std::vector<std::string> lines = dialogtest::usualLines();
+         lines.erase(lines.begin() + 4);  // no PASSWORD line
+         while (lines.size() < 29)
+             lines.push_back("X" + std::to_string(lines.size()) + "=1");
+         testsupport::writeFile(p, settingsText(lines));
+     }},
+};
+
 TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const std::filesystem::path&)> spoil;
-    };
-    const Case cases[] = {
-        {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
-        {"full file without the key",
-         [](const std::filesystem::path& p) {
-             std::vector<std::string> lines = dialogtest::usualLines();
-             lines.erase(lines.begin() + 4);  // no PASSWORD line
-             while (lines.size() < 29)
-                 lines.push_back("X" + std::to_string(lines.size()) + "=1");
-             testsupport::writeFile(p, settingsText(lines));
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const UnsavableFile& c : kUnsavableFiles) {
         SCOPED_TRACE(c.what);
         start(settingsText(usualLines()));
         c.spoil(settingsPath());
@@ -257,24 +267,7 @@ TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
 
 TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsTheMeasurement)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const std::filesystem::path&)> spoil;
-    };
-    const Case cases[] = {
-        // The reload builds a new file, with the default password.
-        {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
-        // The reload finds no PASSWORD line.
-        {"full file without the key",
-         [](const std::filesystem::path& p) {
-             std::vector<std::string> lines = dialogtest::usualLines();
-             lines.erase(lines.begin() + 4);
-             while (lines.size() < 29)
-                 lines.push_back("X" + std::to_string(lines.size()) + "=1");
-             testsupport::writeFile(p, settingsText(lines));
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const UnsavableFile& c : kUnsavableFiles) {
         SCOPED_TRACE(c.what);
         start(settingsText(usualLines()));
         c.spoil(settingsPath());
@@ -291,12 +284,7 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsThe
         window->MenueStartStop_Click();
         ASSERT_TRUE(window->LoggingActive());
         for (const char* typed : {"tpx", "new"}) {
-            ModalScript prompt({[typed](QWidget* m) {
-                auto* p = as<monitor::FrmAbort>(m);
-                p->TextPassword->setText(typed);
-                (p->Cmdstop->isEnabled() ? p->Cmdstop : p->Cmdcontinue)->click();
-            }});
-            window->MenueStartStop_Click();
+            stopWith(typed);
             EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
         }
         window.reset();

@@ -6,7 +6,6 @@
 #include "dialogs/frm_install.h"
 
 #include "dialogs/dialog_test_support.h"
-#include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
 #include "viewer/file_viewer.h"
 
@@ -45,15 +44,6 @@ protected:
         EXPECT_TRUE(chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
         boxes = script.messages();
         return held;
-    }
-    void stopWithPassword()
-    {
-        ModalScript prompt({[](QWidget* m) {
-            auto* p = as<monitor::FrmAbort>(m);
-            p->TextPassword->setText("tpx");
-            p->Cmdstop->click();
-        }});
-        window->MenueStartStop_Click();
     }
     QStringList nrdFiles() const
     {

@@ -9,12 +9,10 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "link/serial_port.h"
-#include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -40,12 +38,7 @@ protected:
     }
     void stopMeasuring()
     {
-        ModalScript prompt({[](QWidget* m) {
-            auto* p = as<monitor::FrmAbort>(m);
-            p->TextPassword->setText("tpx");
-            p->Cmdstop->click();
-        }});
-        window->MenueStartStop_Click();
+        stopWithPassword();
         ASSERT_FALSE(window->LoggingActive());
     }
     void loadFile()
