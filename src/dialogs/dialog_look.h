@@ -2,11 +2,15 @@
 // The common look of the setup and information windows: fixed client area in
 // twips without minimize and maximize buttons, Arial-metric fonts, white or
 // grey panels, centred on the screen, modal to the main window only (so an
-// alarm window that opens meanwhile can still be confirmed).
+// alarm window that opens meanwhile can still be confirmed) and clear of an
+// alarm window that is up.
 
 #include <QColor>
-#include <cstdint>
+#include <QRect>
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QDialog;
@@ -28,8 +32,15 @@ QLabel* labelTw(QWidget* parent, const QString& text, double l, double t, double
 QPushButton* buttonTw(QWidget* parent, const QString& text, double l, double t, double w, double h);
 
 // Shows the window modal to its parent and returns when it has closed;
-// QDialog's exec() result.
+// QDialog's exec() result. It opens centred on the screen, or beside an alarm
+// window that is up, so that the alarm stays in sight and confirmable; where
+// the screen has no room beside it, the alarm window moves aside instead.
 int showModal(QDialog* dialog);
+
+// Where a window of this geometry goes to keep clear of obstacle: beside it
+// on the left, right, above or below (the first that fits), within room; the
+// window itself when it is clear already; nullopt when nothing fits.
+std::optional<QRect> placeClearOf(const QRect& window, const QRect& obstacle, const QRect& room);
 
 // An editable drop-down list: the operator may choose an entry or type.
 QComboBox* editableListTw(QWidget* parent, double l, double t, double w, double h);

@@ -67,8 +67,12 @@ void FrmCommPort::CmdOk_Click()
     const int port = chosenEntry(ComboPort);
     const int baud = chosenEntry(select_baud);
     // Typed text is no port and no baud rate: nothing is tried or changed.
-    if (port < 0 || baud < 0) {
+    if (port < 0) {
         portNotAvailable();
+        return;
+    }
+    if (baud < 0) {
+        common::showMessage(this, kBaudNotValidText);
         return;
     }
     BaudText = fromQt(select_baud->itemText(baud));

@@ -16,6 +16,9 @@ class QPushButton;
 
 namespace dialogs {
 
+// OK with a baud box that holds none of its entries (empty or typed).
+inline constexpr char kBaudNotValidText[] = "Baudrate not valid !";
+
 class FrmCommPort : public QDialog {
     Q_OBJECT
 public:

@@ -3,13 +3,16 @@
 #include "common/message_box.h"
 #include "common/qt_text.h"
 #include "dialogs/dialog_look.h"
+#include "dialogs/installation_name.h"
 #include "dialogs/log_directory.h"
 #include "link/data_log_file.h"
 #include "monitor/twips_geometry.h"
 #include "settings/load_settings.h"
+#include "settings/rd_wr_config.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +61,8 @@ FrmInstall::FrmInstall(const settings::Config& config, const evalink::LogFileSta
     Label1 = labelTw(this, "Installation location:", 240, 240, 4755, 255);
     TxtInstall = new QLineEdit(this);
     TxtInstall->setValidator(new SingleLineText(TxtInstall));
+    // What a settings read gives back whole.
+    TxtInstall->setMaxLength(static_cast<int>(settings::RdWrConfig::kMaxValueLength));
     placeTw(TxtInstall, 240, 540, 4755, 330);
 
     Label2_0 = labelTw(this, "Logfile directory:", 240, 1080, 4755, 255);
@@ -65,6 +70,8 @@ FrmInstall::FrmInstall(const settings::Config& config, const evalink::LogFileSta
     TxtDir->setReadOnly(true);
     placeTw(TxtDir, 240, 1380, 3375, 330);
     CommandDir = buttonTw(this, "Change Dir", 3735, 1350, 1260, 390);
+    // Enter confirms the dialog, also once "Change Dir" has the focus.
+    CommandDir->setAutoDefault(false);
 
     Label2_1 = labelTw(this, "Chart refresh-time:", 240, 1920, 4755, 255);
     ComboRefresh = editableListTw(this, 240, 2220, 1815, 330);
@@ -107,6 +114,11 @@ void FrmInstall::CommandDir_Click()
     if (CommonDialog1.FileName.isEmpty())
         return;
     const std::string directory = DirectoryPart(pathBytes(CommonDialog1.FileName));
+    // The save form takes any name: the files would go nowhere.
+    if (!QFileInfo(pathText(directory)).isDir()) {
+        common::showMessage(this, "directory does not exist !");
+        return;
+    }
     if (!LogDirFits(directory)) {
         common::showMessage(this, "directory name too long !");
         return;
@@ -117,6 +129,12 @@ void FrmInstall::CommandDir_Click()
 
 void FrmInstall::CmdOk_Click()
 {
+    // Nothing is handed back that the settings file would change: the
+    // operator corrects the name or cancels.
+    if (const auto c = FirstUnstorableCharacter(TxtInstall->text().toStdU32String())) {
+        common::showMessage(this, QString::fromStdString(UnstorableCharacterText(*c)));
+        return;
+    }
     InstallName = fromQt(TxtInstall->text());
     RefreshIndex = static_cast<std::int16_t>(chosenEntry(ComboRefresh));
     accept();

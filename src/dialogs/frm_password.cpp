@@ -18,7 +18,6 @@ namespace dialogs {
 
 namespace {
 
-
 QLineEdit* maskedBox(QWidget* parent, double top)
 {
     auto* box = new QLineEdit(parent);
@@ -29,8 +28,8 @@ QLineEdit* maskedBox(QWidget* parent, double top)
 
 }  // namespace
 
-FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent)
-    : QDialog(parent), config_(config), cfg_(cfg)
+FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent, Hash hash)
+    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash))
 {
     setupDialog(this, "Setup Password", 5445, 3480);
 
@@ -78,16 +77,18 @@ void FrmPassword::CmdOk_Click()
                             QString::fromLatin1(common::kProgramTitle), common::MessageIcon::Critical);
         return;
     }
-    const std::optional<std::string> stored = settings::hashPassword(common::passwordBytes(newpasswd->text()));
+    const std::optional<std::string> stored = hash_(common::passwordBytes(newpasswd->text()));
     if (!stored) {
         // Nothing to store and nothing to check against: the old password stays.
-        common::showMessage(this, kSettingsNotSavedText);
+        common::showMessage(this, kPasswordNotChangedText);
         reject();
         return;
     }
-    // Whether or not the file took it, the new password holds for this run.
-    saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
+    // Whether or not the file took it, the new password holds for this run,
+    // through every reload of the settings.
+    const bool saved = saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
     config_.Password = *stored;
+    config_.UnsavedPassword = saved ? std::nullopt : stored;
     accept();
 }
 

@@ -3,7 +3,14 @@
 // old-password box holds the current password; it then saves the new one,
 // typed twice, as its hash and makes it the current password at once.
 
+#include "settings/password.h"
+
 #include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
@@ -16,10 +23,17 @@ class RdWrConfig;
 
 namespace dialogs {
 
+inline constexpr char kPasswordNotChangedText[] = "password could not be changed !";
+
 class FrmPassword : public QDialog {
     Q_OBJECT
 public:
-    FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent);
+    // The stored form of a typed password; nullopt when it cannot be made.
+    using Hash = std::function<std::optional<std::string>(std::string_view)>;
+
+    // hash: how the new password is stored (replaced only by tests).
+    FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent,
+                Hash hash = &settings::hashPassword);
 
     // Opens the window and returns when it has closed.
     void Show();
@@ -40,6 +54,7 @@ private:
 
     settings::Config& config_;
     settings::RdWrConfig& cfg_;
+    Hash hash_;
 };
 
 }  // namespace dialogs

@@ -66,6 +66,8 @@ FrmCommPort& MenuCommands::commPortDialog()
 
 void MenuCommands::MenueSetupInstallation_Click()
 {
+    if (!p_.setupAllowed())
+        return;
     settings::Config& config = p_.config;
     FrmInstall& dialog = installDialog();
     dialog.SetInstallation(config.Installation);
@@ -74,8 +76,15 @@ void MenuCommands::MenueSetupInstallation_Click()
     // name is no folder there, so it cannot shift the directory shown.
     dialog.SetFileName(evalink::DataLogFileName(config.LogDir, p_.logState.DateStamp, config.Installation));
     dialog.SetRefresh(config.RefreshMode);
-    // Cancel changes nothing: no key written, no reload, the chart kept.
-    if (!dialog.Show() || p_.programEnded())
+    const bool ok = dialog.Show();
+    if (p_.programEnded())
+        return;
+    // Whichever way the dialog was left: the writers that stopped after a
+    // failed write, whose messages send the operator here, write again.
+    p_.logState.DataLogError = false;
+    p_.logState.EventLogError = false;
+    // Cancel changes nothing else: no key written, no reload, the chart kept.
+    if (!ok)
         return;
 
     config.Installation = dialog.GetInstallation();
@@ -96,31 +105,34 @@ void MenuCommands::MenueSetupInstallation_Click()
     p_.window->setWindowTitle(QString("Tarquen / Tivex Logger ") + kVersionText + "  " + toQt(config.Installation));
     // Also enables every sensor's box again, greyed ones included.
     p_.InitChart();
-    // The writers that stopped after a failed write, whose messages send the
-    // operator here, write again.
-    p_.logState.DataLogError = false;
-    p_.logState.EventLogError = false;
 }
 
 void MenuCommands::MenueSetupSerialPort_Click()
 {
+    if (!p_.setupAllowed())
+        return;
     settings::Config& config = p_.config;
     FrmCommPort& dialog = commPortDialog();
     dialog.SetCommPortNumber(config.ComPort);
-    // Cancel changes nothing; BaudSetting is back as it was.
-    if (!dialog.Show() || p_.programEnded())
-        return;
-
-    config.ComPort = dialog.GetCommPortNumber();
-    saveSettings(p_.window, p_.cfg, config.ConfigFileName,
-                 {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
+    // Cancel writes no key; BaudSetting is back as it was.
+    const bool ok = dialog.Show();
     if (p_.programEnded())
         return;
+    if (ok) {
+        config.ComPort = dialog.GetCommPortNumber();
+        saveSettings(p_.window, p_.cfg, config.ConfigFileName,
+                     {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
+        if (p_.programEnded())
+            return;
+    }
+    // After Cancel too: a port that has come since the last test enables "Start".
     settings::LoadSettings(config, p_.baudSetting, p_.cfg, p_.settingsHost);
 }
 
 void MenuCommands::MenueSetupPassword_Click()
 {
+    if (!p_.setupAllowed())
+        return;
     FrmPassword dialog(p_.config, p_.cfg, p_.window);
     dialog.Show();
 }

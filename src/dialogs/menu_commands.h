@@ -53,6 +53,7 @@ struct CommandContext {
     std::function<void()> InitChart;
     QString programFolder;                 // port links and pictures
     std::function<bool()> programEnded;    // an exit was requested: a sequence goes no further
+    std::function<bool()> setupAllowed;    // logging mode between measurements: the Setup commands may run
 };
 
 class MenuCommands : public QObject {
@@ -61,6 +62,9 @@ public:
     explicit MenuCommands(CommandContext context);
     ~MenuCommands() override;
 
+    // The Setup commands run only in logging mode between measurements; at any
+    // other time they do nothing (their menu is disabled then, but a tool may
+    // press an item directly).
     void MenueSetupInstallation_Click();
     void MenueSetupSerialPort_Click();
     void MenueSetupPassword_Click();

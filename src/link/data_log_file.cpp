@@ -1,5 +1,6 @@
 #include "link/data_log_file.h"
 
+#include "common/file_name_part.h"
 #include "link/telegram_decoder.h"
 #include "link/telegram_text.h"
 
@@ -8,11 +9,7 @@ namespace evalink {
 std::string DataLogFileName(const std::string& logDir, const std::string& dateStamp,
                             const std::string& installation)
 {
-    std::string name = installation;
-    for (char& c : name)
-        if (c == '/' || c == '\0')
-            c = '_';
-    return logDir + dateStamp + "Vu_" + name + ".nrd";
+    return logDir + dateStamp + "Vu_" + common::FileNamePart(installation) + ".nrd";
 }
 
 std::string EventLogFileName(const std::string& logDir)

@@ -31,10 +31,11 @@ struct LogFileState {
     bool EventLogError = false;  // an event-file write has failed
 };
 
-// LogDir + DateStamp + "Vu_" + Installation + ".nrd". Installation is typed by
-// the operator and glued into the name, so a "/" or NUL in it would reach
-// another folder or cut the name: each is written as "_" here (only here; the
-// caption and the info lines keep the name as typed).
+// LogDir + DateStamp + "Vu_" + Installation + ".nrd". LogDir is a name in the
+// file system's encoding already; Installation is settings text, typed by the
+// operator, and goes in as common::FileNamePart makes it: in the file
+// system's encoding, with "/", NUL and control characters written as "_"
+// (only here; the caption and the info lines keep the name as typed).
 std::string DataLogFileName(const std::string& logDir, const std::string& dateStamp,
                             const std::string& installation);
 

@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 namespace monitor {
 
@@ -108,7 +110,8 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
                                 [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
-        [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_, [this] { return ended_; }});
+        [this] { control_->stampToday(); }, [this] { InitChart(); }, programFolder_, [this] { return ended_; },
+        [this] { return !control_->LoggingActive() && !viewer_->FileLoaded(); }});
     connectMenus();
 }
 
@@ -116,6 +119,19 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::connectMenus()
 {
+    // An item follows its menu: a disabled menu cannot be opened, but a tool
+    // (an accessibility client) can press its items directly. Setup must not
+    // run during a measurement or in file mode, nor Exit end a measurement
+    // without the stop password. Load, Unload and Stop Loading keep states of
+    // their own.
+    const auto follow = [this](QAction* menu, std::initializer_list<QAction*> items) {
+        connect(menu, &QAction::enabledChanged, this, [items = std::vector<QAction*>(items)](bool enabled) {
+            for (QAction* item : items)
+                item->setEnabled(enabled);
+        });
+    };
+    follow(c_.MenueSetupAction, {c_.MenueSetupSerial, c_.MenueSetupInstallation, c_.MenueSetupPassword});
+    follow(c_.MenueFileAction, {c_.MenueFileSwap, c_.MenuFilePrint, c_.MenueFileExit});
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
     dialogs::MenuCommands* commands = commands_.get();

@@ -236,6 +236,9 @@ void buildStatusFrame(FrmMainControls& c, QWidget* central, const QString& asset
     c.TextMessages = new QPlainTextEdit(c.FrameMessages);
     c.TextMessages->setEnabled(false);
     c.TextMessages->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A telegram is one word to the line breaker, which would put its ":"
+    // alone on the first line: it wraps where the box ends instead.
+    c.TextMessages->setWordWrapMode(QTextOption::WrapAnywhere);
     placeTw(c.TextMessages, 60, 240, 4200, 840);
     c.cmd_ext = new QPushButton("extended", c.FrameMessages);
     placeTw(c.cmd_ext, 4320, 240, 960, 390);

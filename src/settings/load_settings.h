@@ -4,6 +4,7 @@
 // replaced, the serial port test-opened, and one message box for the operator.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/rd_wr_config.h"
@@ -27,6 +28,9 @@ struct Config {
     std::string LogDir;            // ends in "/"; file names are appended to it
     std::int16_t AutoStart = 0;
     std::int16_t SwapDate = 0;
+    // A new password the settings file did not take: it holds for the rest of
+    // the run, so no reload brings the old one back.
+    std::optional<std::string> UnsavedPassword;
 };
 
 // Loads the main settings into config and baudSetting (the baud rate given to

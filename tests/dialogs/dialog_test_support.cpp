@@ -1,11 +1,18 @@
 #include "dialogs/dialog_test_support.h"
 
+#include "monitor/frm_abort.h"
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QMenuBar>
 #include <QStyle>
+#include <QTest>
 
 namespace dialogtest {
 
@@ -19,7 +26,47 @@ int widestLine(const QFontMetrics& fm, const QString& text)
     return widest;
 }
 
+// Runs act and tells whether item was triggered meanwhile.
+bool triggers(QAction* item, const std::function<void()>& act)
+{
+    bool triggered = false;
+    const QMetaObject::Connection seen = QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+    act();
+    QObject::disconnect(seen);
+    return triggered;
+}
+
 }  // namespace
+
+bool chooseFromMenu(QMainWindow& window, QMenu* menu, QAction* item)
+{
+    window.show();
+    return triggers(item, [&] {
+        QMenuBar* bar = window.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        if (!menu->isVisible())
+            return;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        menu->hide();  // a disabled item leaves it open
+    });
+}
+
+bool pressThroughAccessibility(QMenu* menu, QAction* item)
+{
+    QAccessibleInterface* menuInterface = QAccessible::queryAccessibleInterface(menu);
+    if (!menuInterface)
+        return false;
+    for (int i = 0; i < menuInterface->childCount(); ++i) {
+        QAccessibleInterface* child = menuInterface->child(i);
+        if (!child || child->text(QAccessible::Name) != item->text())
+            continue;
+        QAccessibleActionInterface* actions = child->actionInterface();
+        if (!actions)
+            return false;
+        return triggers(item, [actions] { actions->doAction(QAccessibleActionInterface::pressAction()); });
+    }
+    return false;
+}
 
 QStringList captionsThatDoNotFit(QWidget* root)
 {
@@ -59,6 +106,16 @@ void MainWindowTest::start(const std::string& settings)
     window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
     window->setEndProcess([] {});
     ASSERT_TRUE(window->Form_Load());
+}
+
+void MainWindowTest::stopWithPassword()
+{
+    ModalScript prompt({[](QWidget* m) {
+        auto* p = as<monitor::FrmAbort>(m);
+        p->TextPassword->setText("tpx");
+        p->Cmdstop->click();
+    }});
+    window->MenueStartStop_Click();
 }
 
 }  // namespace dialogtest

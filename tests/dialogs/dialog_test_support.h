@@ -11,7 +11,10 @@
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -103,6 +106,17 @@ T* as(QWidget* modal)
     return w;
 }
 
+// Chooses item from menu as the operator does: a click on the menu in the
+// window's menu bar, then a click on the item (the window is shown first).
+// True when the item was triggered; false when the menu did not open or the
+// item did not react (a disabled menu or item).
+bool chooseFromMenu(QMainWindow& window, QMenu* menu, QAction* item);
+
+// Presses item through the accessibility interface of its menu, as a screen
+// reader or a test robot does, without opening the menu. True when the item
+// was triggered.
+bool pressThroughAccessibility(QMenu* menu, QAction* item);
+
 // Every text of a label, button or box under root fits its widget (in the
 // widget's own font), so nothing the operator must read is cut. Returns the
 // texts that do not fit.
@@ -118,6 +132,9 @@ protected:
 
     // Writes the settings file (unless settings is empty) and runs the start-up.
     void start(const std::string& settings);
+
+    // Stops the running measurement through the stop prompt with the password "tpx".
+    void stopWithPassword();
 
     std::filesystem::path settingsPath() const { return folder / kSettingsName; }
     std::string settingsBytes() const { return testsupport::readFile(settingsPath()); }

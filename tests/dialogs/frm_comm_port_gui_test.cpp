@@ -136,11 +136,16 @@ TEST_F(FrmCommPortTest, OkAfterAFailedTestWithAWorkingPort)
 
 TEST_F(FrmCommPortTest, TypedTextIsNoPortAndNoBaudRate)
 {
+    const QString kPort = "Ravo-Derevu1|Com-Port not availabel !";
+    const QString kBaud = "Ravo-Derevu1|Baudrate not valid !";
     struct Case {
         QString port, baud;
+        QString message;  // a port that is none comes first
     };
-    const Case cases[] = {{"COM 17", "9600"}, {"COM 5", "4800"}, {"com 5", "9600"}, {"COM 5", "9600 "}};
+    const Case cases[] = {{"COM 17", "9600", kPort}, {"com 5", "9600", kPort},    {"COM 17", "", kPort},
+                          {"COM 5", "4800", kBaud},  {"COM 5", "9600 ", kBaud}, {"COM 5", "", kBaud}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.port.toStdString() + "/" + c.baud.toStdString());
         dialog.SetCommPortNumber(1);
         ModalScript script({[&](QWidget* m) {
             auto* d = as<FrmCommPort>(m);
@@ -150,7 +155,7 @@ TEST_F(FrmCommPortTest, TypedTextIsNoPortAndNoBaudRate)
             d->CmdCancel->click();
         }});
         EXPECT_FALSE(dialog.Show());
-        EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|Com-Port not availabel !"});
+        EXPECT_EQ(script.messages(), QStringList{c.message});
         EXPECT_EQ(dialog.GetCommPortNumber(), 1);
         EXPECT_EQ(baudSetting, "9600");
     }

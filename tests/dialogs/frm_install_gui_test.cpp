@@ -172,24 +172,47 @@ TEST_F(FrmInstallTest, ChangeDirStartsFromTheSettingsEachTimeAndShowsTheChosenFo
     EXPECT_EQ(dialog.GetInstallation(), "Main_Engine_2");
 }
 
-TEST_F(FrmInstallTest, CancelledFileDialogChangesNothing)
+// "Change Dir" once, then OK; shown: the directory box after "Change Dir".
+ModalScript::Step changeDirThenOk(QString& shown)
 {
-    QString offered;
-    QStringList filters;
-    bool saveForm = false;
-    QString shown;
-    ModalScript script({
-        [&](QWidget* m) {
-            auto* d = as<FrmInstall>(m);
-            d->CommandDir->click();
-            shown = d->TxtDir->text();
-            d->CmdOk->click();
-        },
-        answerFileDialog(offered, filters, saveForm, ""),
-    });
-    EXPECT_TRUE(dialog.Show());
-    EXPECT_EQ(shown.toStdString(), folderText() + "/");
-    EXPECT_EQ(dialog.GetDirectory(), folderText() + "/");
+    return [&shown](QWidget* m) {
+        auto* d = as<FrmInstall>(m);
+        d->CommandDir->click();
+        shown = d->TxtDir->text();
+        d->CmdOk->click();
+    };
+}
+
+TEST_F(FrmInstallTest, ChangeDirCancelledOrOnAFolderThatIsNotThereChangesNothing)
+{
+    testsupport::writeFile(folder / "afile.txt", "x");
+    struct Case {
+        const char* what;
+        std::string answer;  // "" cancels the file dialog
+        QStringList messages;
+    };
+    const QStringList notThere{"Ravo-Derevu1|directory does not exist !"};
+    const Case cases[] = {
+        {"cancelled", "", {}},
+        {"no such folder", folderText() + "/gone/x.nrd", notThere},
+        {"a file", folderText() + "/afile.txt/x.nrd", notThere},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QString offered;
+        QStringList filters;
+        bool saveForm = false;
+        QString shown;
+        ModalScript script({
+            changeDirThenOk(shown),
+            answerFileDialog(offered, filters, saveForm, QString::fromStdString(k.answer)),
+        });
+        EXPECT_TRUE(dialog.Show());
+        EXPECT_TRUE(script.allStepsTaken());
+        EXPECT_EQ(script.messages(), k.messages);
+        EXPECT_EQ(shown.toStdString(), folderText() + "/");
+        EXPECT_EQ(dialog.GetDirectory(), folderText() + "/");
+    }
 }
 
 TEST_F(FrmInstallTest, CancelHandsBackNothingOfTheOpeningNotEvenTheChosenDirectory)
@@ -277,6 +300,53 @@ TEST_F(FrmInstallTest, NameBoxTakesNoLineBreakOrNul)
         }});
         EXPECT_TRUE(dialog.Show());
         EXPECT_EQ(QString::fromStdString(dialog.GetInstallation()), c.kept);
+    }
+}
+
+TEST_F(FrmInstallTest, EnterConfirmsTheDialogAndNeverOpensChangeDir)
+{
+    const std::filesystem::path logs = folder / "logs";
+    std::filesystem::create_directories(logs);
+    struct Case {
+        const char* what;
+        bool viaChangeDir;  // "Change Dir" clicked first, so it has the focus
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"typing in the name box", false, folderText() + "/"},
+        {"after Change Dir", true, logs.string() + "/"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialog.SetInstallation("Main_Engine");
+        QWidget* focused = nullptr;
+        bool closedByEnter = false;
+        ModalScript script({[&](QWidget* m) {
+            auto* d = as<FrmInstall>(m);
+            if (k.viaChangeDir) {
+                QTest::mouseClick(d->CommandDir, Qt::LeftButton);
+            } else {
+                d->TxtInstall->setFocus();
+                QTest::keyClick(d->TxtInstall, Qt::Key_End);
+                QTest::keyClicks(d->TxtInstall, "_2");
+            }
+            focused = d->focusWidget();
+            QTest::keyClick(focused, Qt::Key_Return);
+            closedByEnter = !d->isVisible();
+            if (d->isVisible())
+                d->CmdCancel->click();
+        }});
+        if (k.viaChangeDir)
+            script.add({[&](QWidget* m) { testsupport::answerFileDialog(m, QString::fromStdString((logs / "x.nrd").string())); }});
+        EXPECT_TRUE(dialog.Show());
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(focused, k.viaChangeDir ? static_cast<QWidget*>(dialog.CommandDir)
+                                          : static_cast<QWidget*>(dialog.TxtInstall));
+        // One file dialog at most: the one "Change Dir" was clicked for.
+        EXPECT_EQ(script.windows().count("Setup Installation"), 1);
+        EXPECT_EQ(script.windows().size(), k.viaChangeDir ? 2 : 1);
+        EXPECT_EQ(dialog.GetDirectory(), k.directory);
+        EXPECT_EQ(dialog.GetInstallation(), k.viaChangeDir ? "Main_Engine" : "Main_Engine_2");
     }
 }
 

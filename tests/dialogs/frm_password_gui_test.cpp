@@ -4,10 +4,15 @@
 
 #include "dialogs/frm_password.h"
 
+#include "dialogs/frm_comm_port.h"
+#include "dialogs/frm_install.h"
+
 #include "dialogs/dialog_test_support.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
+#include "settings/load_settings.h"
 #include "settings/password.h"
+#include "settings/rd_wr_config.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,6 +36,20 @@ protected:
         return at == std::string::npos ? "" : bytes.substr(at + 9, bytes.find("\r\n", at) - at - 9);
     }
     void openSetupPassword() { c().MenueSetupPassword->trigger(); }
+    // "Stop" with typed in the stop prompt: "Stop Logging" when the prompt
+    // takes it, else "Continue Logging".
+    void stopWith(const char* typed)
+    {
+        ModalScript prompt({[typed](QWidget* m) {
+            auto* p = as<monitor::FrmAbort>(m);
+            p->TextPassword->setText(typed);
+            if (p->Cmdstop->isEnabled())
+                p->Cmdstop->click();
+            else
+                p->Cmdcontinue->click();
+        }});
+        window->MenueStartStop_Click();
+    }
 };
 
 ModalScript::Step fill(const QString& oldPw, const QString& newPw, const QString& newPw2, bool* okEnabled = nullptr)
@@ -103,15 +122,7 @@ TEST_F(FrmPasswordTest, NewPasswordIsStoredHashedAndTheStopPromptTakesItAtOnce)
     window->MenueStartStop_Click();
     ASSERT_TRUE(window->LoggingActive());
     for (const char* typed : {"tpx", "Secret-1"}) {
-        ModalScript prompt({[typed](QWidget* m) {
-            auto* p = as<monitor::FrmAbort>(m);
-            p->TextPassword->setText(typed);
-            if (p->Cmdstop->isEnabled())
-                p->Cmdstop->click();
-            else
-                p->Cmdcontinue->click();
-        }});
-        window->MenueStartStop_Click();
+        stopWith(typed);
         EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
     }
 }
@@ -217,24 +228,28 @@ TEST_F(FrmPasswordTest, PasswordInClearTextFromAnOlderWriterIsReplacedByItsHash)
     EXPECT_TRUE(settings::checkPassword("tpx2", storedPassword()));
 }
 
+// Settings files that take no new password.
+struct UnsavableFile {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> spoil;
+};
+const UnsavableFile kUnsavableFiles[] = {
+    // A reload builds a new file, with the default password.
+    {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+    // A reload finds no PASSWORD line.
+    {"full file without the key",
+     [](const std::filesystem::path& p) {
+         std::vector<std::string> lines = dialogtest::usualLines();
+         lines.erase(lines.begin() + 4);  // no PASSWORD line
+         while (lines.size() < 29)
+             lines.push_back("X" + std::to_string(lines.size()) + "=1");
+         testsupport::writeFile(p, settingsText(lines));
+     }},
+};
+
 TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const std::filesystem::path&)> spoil;
-    };
-    const Case cases[] = {
-        {"missing file", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
-        {"full file without the key",
-         [](const std::filesystem::path& p) {
-             std::vector<std::string> lines = dialogtest::usualLines();
-             lines.erase(lines.begin() + 4);  // no PASSWORD line
-             while (lines.size() < 29)
-                 lines.push_back("X" + std::to_string(lines.size()) + "=1");
-             testsupport::writeFile(p, settingsText(lines));
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const UnsavableFile& c : kUnsavableFiles) {
         SCOPED_TRACE(c.what);
         start(settingsText(usualLines()));
         c.spoil(settingsPath());
@@ -248,6 +263,52 @@ TEST_F(FrmPasswordTest, UnsavedPasswordIsToldAndStillHoldsForTheRun)
         EXPECT_TRUE(settings::checkPassword("new", window->config().Password));
         window.reset();
     }
+}
+
+TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsTheMeasurement)
+{
+    for (const UnsavableFile& c : kUnsavableFiles) {
+        SCOPED_TRACE(c.what);
+        start(settingsText(usualLines()));
+        c.spoil(settingsPath());
+        ModalScript script({fill("tpx", "new", "new"),
+                            [](QWidget* m) { as<dialogs::FrmCommPort>(m)->CmdCancel->click(); },
+                            [](QWidget* m) { as<dialogs::FrmInstall>(m)->CmdOk->click(); }});
+        openSetupPassword();
+        ASSERT_EQ(script.messages().value(0), "Ravo-Derevu1|settings could not be saved !");
+        EXPECT_TRUE(dialogtest::chooseFromMenu(*window, this->c().MenueSetup, this->c().MenueSetupSerial));
+        EXPECT_TRUE(dialogtest::chooseFromMenu(*window, this->c().MenueSetup, this->c().MenueSetupInstallation));
+        EXPECT_TRUE(script.allStepsTaken());
+
+        // The stop prompt takes the new password, not the old one.
+        window->MenueStartStop_Click();
+        ASSERT_TRUE(window->LoggingActive());
+        for (const char* typed : {"tpx", "new"}) {
+            stopWith(typed);
+            EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
+        }
+        window.reset();
+    }
+}
+
+TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
+{
+    testsupport::TempFolder folder;
+    testsupport::writeFile(folder / dialogtest::kSettingsName, settingsText(usualLines()));
+    const std::string before = testsupport::readFile(folder / dialogtest::kSettingsName);
+    settings::RdWrConfig cfg(folder.path());
+    settings::Config config;
+    config.ConfigFileName = dialogtest::kSettingsName;
+    config.Password = settings::hashPassword("tpx").value();
+    const std::string oldStored = config.Password;
+    FrmPassword dialog(config, cfg, nullptr, [](std::string_view) { return std::optional<std::string>(); });
+    ModalScript script({fill("tpx", "new", "new")});
+    dialog.Show();
+    EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|password could not be changed !"});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(config.Password, oldStored);
+    EXPECT_FALSE(config.UnsavedPassword);
+    EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), before);
 }
 
 }  // namespace

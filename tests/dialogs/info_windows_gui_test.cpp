@@ -14,13 +14,17 @@
 #include "monitor/frm_main_controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -137,6 +141,60 @@ TEST(FrmVersion, ShowsVersionSerialAndEveryParameterAsSent)
     EXPECT_EQ(window.labels[0]->objectName(), "Lbl_eva_nesens");
 }
 
+TEST(FrmVersion, ParameterBoxesStandInTheirColumnsAndRowsBesideTheirLabels)
+{
+    dialogs::FrmVersion window(parameters("05W01"), nullptr);
+    // Column by column, top to bottom: the box and its label.
+    const std::vector<std::pair<const char*, const char*>> columns[2] = {
+        {{"Txt_eva_nrsens", "Lbl_eva_nesens"}, {"Txt_almlevel", "Lbl_almlevel"},
+         {"Txt_prealarmlevel", "Lbl_palarmlevel"}, {"Txt_talmlevel", "Lbl_talmlevel"},
+         {"Txt_talmplevel", "Lbl_talmplevel"}, {"Txt_trsdirty", "Lbl_trsdirty"}, {"Txt_trshyst", "Lbl_trshyst"},
+         {"Txt_opalimit", "Lbl_opalimit"}, {"Txt_talmlevel2", "Lbl_talmlevel2"},
+         {"Txt_talmplevel2", "Lbl_talmplevel2"}},
+        {{"Txt_malarmlevel2", "Lbl_malarmlevel2"}, {"Txt_alm2sensor", "Lbl_alm2sensor"},
+         {"Txt_td_ena", "Lbl_td_ena"}, {"Txt_td_ssens", "Lbl_td_ssens"}, {"Txt_td_nsens", "Lbl_td_nsens"},
+         {"Txt_td_alarmlevel", "Lbl_td_alarmlevel"}, {"Txt_td_palarmlevel", "Lbl_td_palarmlevel"},
+         {"Txt_td_almena", "Lbl_td_almena"}, {"Txt_td_talminh", "Lbl_td_talminh"}},
+    };
+    const QRect inside = window.Frame2->contentsRect();
+    int leftColumnRight = 0;
+    std::vector<int> rowTops;
+    for (int column = 0; column < 2; ++column) {
+        QRect above;
+        for (std::size_t row = 0; row < columns[column].size(); ++row) {
+            const auto [boxName, labelName] = columns[column][row];
+            SCOPED_TRACE(boxName);
+            QLineEdit* box = window.box(boxName);
+            auto* label = window.Frame2->findChild<QLabel*>(labelName);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(label, nullptr);
+            const QRect b = box->geometry();
+            const QRect l = label->geometry();
+            EXPECT_EQ(box->parentWidget(), window.Frame2);
+            EXPECT_TRUE(inside.contains(b));
+            EXPECT_TRUE(inside.contains(l));
+            // The label on the box's row, to its left; the right column right of the left one.
+            EXPECT_LT(l.right(), b.left());
+            EXPECT_TRUE(b.top() <= l.center().y() && l.center().y() <= b.bottom());
+            if (column == 1)
+                EXPECT_GT(l.left(), leftColumnRight);
+            // Each row below the one before, the rows of both columns level.
+            if (!above.isNull())
+                EXPECT_GT(b.top(), above.bottom());
+            if (column == 0)
+                rowTops.push_back(b.top());
+            else
+                EXPECT_EQ(b.top(), rowTops.at(row));
+            above = b;
+        }
+        if (column == 0)
+            leftColumnRight = above.right();
+    }
+    // The status frame above the parameters, "ok" below them.
+    EXPECT_LT(window.Frame1->geometry().bottom(), window.Frame2->geometry().top());
+    EXPECT_GT(window.CmdOk->geometry().top(), window.Frame2->geometry().bottom());
+}
+
 // ---------------------------------------------------------------- software info
 
 TEST(FrmLog, TitleAndRowsInTheirFaces)
@@ -161,6 +219,53 @@ TEST(FrmLog, TitleAndRowsInTheirFaces)
     EXPECT_EQ(window.Image1->pixmap().size(), QSize(132, 60));
     EXPECT_EQ(window.Cmd_ok->text(), "ok");
     EXPECT_EQ(window.Lbl_nSek->alignment() & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST(FrmLog, InfoRowsAndDiagnosticLabelsWhereTheyBelong)
+{
+    dialogs::FrmLog window(assetFolder(), "0", nullptr);
+    const auto caption = [&](const QString& text) {
+        for (QLabel* l : window.Frame1->findChildren<QLabel*>())
+            if (l->text() == text)
+                return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    const std::pair<QString, QLabel*> rows[] = {{"Type:", window.Lbllogtype},     {"Version:", window.LblVersion},
+                                                {"Date:", window.Lbldate},          {"developed by:", window.Lbldev},
+                                                {"programmed by:", window.Lblprog}};
+    const QRect inside = window.Frame1->contentsRect();
+    QRect above = window.Label1->geometry();  // the title heads the rows
+    for (const auto& [text, value] : rows) {
+        SCOPED_TRACE(text.toStdString());
+        QLabel* name = caption(text);
+        ASSERT_NE(name, nullptr);
+        const QRect n = name->geometry();
+        const QRect v = value->geometry();
+        EXPECT_EQ(value->parentWidget(), window.Frame1);
+        EXPECT_TRUE(inside.contains(n));
+        EXPECT_TRUE(inside.contains(v));
+        EXPECT_EQ(v.top(), n.top());       // one row
+        EXPECT_LT(n.right(), v.left());   // the value right of its caption
+        EXPECT_GT(n.top(), above.bottom());  // below the row before
+        above = n;
+    }
+    // The logo below the rows; below the frame "ok", then the diagnostics:
+    // the reject count over the build at the left, the seconds right-aligned
+    // at the right.
+    EXPECT_GT(window.Image1->geometry().top(), above.bottom());
+    const QRect frame = window.Frame1->geometry();
+    const QRect ok = window.Cmd_ok->geometry();
+    EXPECT_GT(ok.top(), frame.bottom());
+    for (QLabel* l : {window.Lbl_rserr1, window.Lbl_nSek})
+        EXPECT_GT(l->geometry().top(), ok.bottom()) << l->objectName().toStdString();
+    EXPECT_LT(window.Lbl_rserr1->geometry().bottom(), window.Lbl_build->geometry().top());
+    EXPECT_LT(window.Lbl_nSek->geometry().bottom(), window.Lbl_NSekold->geometry().top());
+    EXPECT_LT(window.Lbl_rserr1->geometry().right(), window.Lbl_nSek->geometry().left());
+    EXPECT_EQ(window.Lbl_nSek->geometry().right(), window.Lbl_NSekold->geometry().right());
+    EXPECT_EQ(window.Lbl_NSekold->alignment() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_LE(window.Lbl_nSek->geometry().right(), window.rect().right());
+    EXPECT_GT(window.Lbl_nSek->geometry().right(), window.rect().center().x());
+    EXPECT_LT(window.Lbl_rserr1->geometry().left(), window.rect().center().x());
 }
 
 // ---------------------------------------------------------------- on the main window
@@ -374,6 +479,39 @@ TEST_F(InfoWindowTest, ExtendedWindowMirrorsTelegramsExceptBetweenStopAndContinu
     EXPECT_EQ(reopened, "");
 }
 
+// The lines the operator sees in a text box, as it wraps them.
+QStringList shownLines(const QPlainTextEdit* box)
+{
+    QStringList lines;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    }
+    return lines;
+}
+
+TEST_F(InfoWindowTest, ASensorTelegramShowsInTheMessageBoxWithoutBreakingAfterItsColon)
+{
+    startMeasuring();
+    window->show();
+    // Sensor records of every length up to all twelve words, the widest hex letters too.
+    const std::string telegrams[] = {":0F" + std::string(48, '0'), ":0E" + std::string(48, 'D'),
+                                     ":0D00010002000300040005000600070008000900"};
+    for (const std::string& telegram : telegrams) {
+        SCOPED_TRACE(telegram);
+        pty.write(telegram + "\r\n");
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return c().TextMessages->toPlainText().startsWith(QString::fromStdString(telegram)); }));
+        QApplication::processEvents();
+        const QStringList lines = shownLines(c().TextMessages);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_GT(lines[0].size(), 3) << lines.join("|").toStdString();  // more than ":0F" on the first line
+        EXPECT_EQ(lines.join(""), QString::fromStdString(telegram));    // every character shown
+        EXPECT_EQ(c().TextMessages->verticalScrollBar()->maximum(), 0) << lines.join("|").toStdString();
+    }
+}
+
 TEST(FrmMessageShow, MirrorFlagFollowsTheButtonsAndEveryClosing)
 {
     for (const bool closeBox : {false, true}) {
@@ -393,6 +531,30 @@ TEST(FrmMessageShow, MirrorFlagFollowsTheButtonsAndEveryClosing)
         EXPECT_EQ(mirrorOn, 0);
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+TEST(FrmMessageShow, AfterAClickIntoTheTextTheNextTelegramStillGoesToTheEnd)
+{
+    std::uint8_t mirrorOn = 0;
+    dialogs::FrmMessageShow window(mirrorOn, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::string expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string telegram = ":80" + std::to_string(1000 + i) + "\r\n";
+        window.appendTelegram(telegram);
+        expected += ":80" + std::to_string(1000 + i) + "\n";
+    }
+    // The operator clicks into the first line, the view scrolled to the top.
+    QPlainTextEdit* box = window.TxtMessages_ext;
+    box->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_LT(box->textCursor().position(), 8);
+
+    window.appendTelegram(":8099\r\n");
+    EXPECT_EQ(box->toPlainText().toStdString(), expected + ":8099\n");
+    EXPECT_EQ(box->textCursor().position(), box->toPlainText().size());
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect()));  // the newest in view
 }
 
 TEST(FrmMessageShow, TheTelegramThatPassesSixtyThousandCharactersEmptiesTheBox)

@@ -146,6 +146,8 @@ TEST_F(SetupExchangeTest, InstallationOkSavesReloadsRebuildsTheChartAndLetsTheWr
     EXPECT_TRUE(testsupport::readFile(folder / "logs" / "20240203Vu_Aux Engine.nrd").starts_with("#02-03-2024"));
 }
 
+// Cancel writes no key and keeps the chart; only the two write-error flags
+// are cleared, as the writers' messages promise.
 TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart)
 {
     const std::vector<std::string> lines = startWithAMissingLogFolder();
@@ -171,8 +173,31 @@ TEST_F(SetupExchangeTest, InstallationCancelChangesNoByteNoSettingAndNotTheChart
         EXPECT_EQ(window->windowTitle(), caption);
         EXPECT_EQ(chart()->dataCount(), points);
         EXPECT_EQ(window->TimerDisplay().interval(), 500);
-        EXPECT_TRUE(window->logState().EventLogError);
+        EXPECT_FALSE(window->logState().DataLogError);
+        EXPECT_FALSE(window->logState().EventLogError);
     }
+}
+
+TEST_F(SetupExchangeTest, CancelAfterTheEventFileFailedLetsTheNextMeasurementWriteItsLines)
+{
+    // The event file could not be written; the operator creates the folder,
+    // opens "Setup Installation" as the message asks and presses Cancel.
+    startWithAMissingLogFolder();
+    makeFolder("missing");
+    const std::string settings = settingsBytes();
+    ModalScript script({[](QWidget* m) { as<FrmInstall>(m)->CmdCancel->click(); }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(settingsBytes(), settings);
+
+    ModalScript boxes;
+    window->MenueStartStop_Click();
+    EXPECT_TRUE(window->LoggingActive());
+    EXPECT_EQ(boxes.messages(), QStringList{});
+    EXPECT_EQ(testsupport::readFile(folder / "missing" / "events_Ravo.txt"),
+              "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n");
+    EXPECT_EQ(testsupport::readFile(folder / "missing" / "20240203Vu_Main_Engine.nrd"),
+              "#02-03-2024 14:05:09 Measure Started at Main_Engine !\r\n");
 }
 
 TEST_F(SetupExchangeTest, ChangeDirOffersTodaysFileAfterMidnight)
@@ -216,6 +241,26 @@ TEST_F(SetupExchangeTest, InstallationNameWithASlashDoesNotMoveTheLogFolder)
     EXPECT_EQ(window->config().Installation, "Engine A/B");
 }
 
+TEST_F(SetupExchangeTest, SerialDialogOpensWithThePortAndBaudRateOfTheSettings)
+{
+    testsupport::PtyPair pty5;
+    pty5.linkAs(folder.path(), 5);
+    std::vector<std::string> lines = usualLines();
+    lines[0] = "COM=5";
+    lines[1] = "BAUDRATE=38400";
+    start(settingsText(lines));
+    QString port, baud;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmCommPort>(m);
+        port = d->ComboPort->currentText();
+        baud = d->select_baud->currentText();
+        d->CmdCancel->click();
+    }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+    EXPECT_EQ(port, "COM 5");
+    EXPECT_EQ(baud, "38400");
+}
+
 TEST_F(SetupExchangeTest, SerialOkSavesPortAndBaudRateAndTheMainPortTakesThem)
 {
     testsupport::PtyPair pty5;
@@ -247,13 +292,14 @@ TEST_F(SetupExchangeTest, SerialOkSavesPortAndBaudRateAndTheMainPortTakesThem)
     EXPECT_TRUE(c().MenueStartStop->isEnabled());
 }
 
-TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
+// Cancel writes no key; the settings are reloaded as after OK.
+TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestWritesNothingAndReloads)
 {
     std::filesystem::create_directories(folder / "not-a-tty");
     std::filesystem::create_directory_symlink(folder / "not-a-tty", folder / "ports" / "COM7");
     start(settingsText(usualLines()));
-    // Changed behind the program's back: a save would write 9600 back, a
-    // reload would give the port 19200.
+    // Changed behind the program's back: a save would write 9600 back, the
+    // reload gives the port 19200.
     std::vector<std::string> behind = usualLines();
     behind[1] = "BAUDRATE=19200";
     testsupport::writeFile(settingsPath(), settingsText(behind));
@@ -270,9 +316,9 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
     EXPECT_EQ(settingsBytes(), before);
     EXPECT_EQ(window->config().ComPort, 1);
     EXPECT_EQ(window->serialPort().commPort(), 1);
-    EXPECT_EQ(window->serialPort().settings(), "9600,n,8,1");
+    EXPECT_EQ(window->serialPort().settings(), "19200,n,8,1");
 
-    // The dialog opens again with the baud rate as it was before.
+    // The dialog opens again with the baud rate the reload found.
     QString baudShown;
     ModalScript again({[&](QWidget* m) {
         auto* d = as<FrmCommPort>(m);
@@ -280,7 +326,31 @@ TEST_F(SetupExchangeTest, SerialCancelAfterAFailedTestChangesNothing)
         d->CmdCancel->click();
     }});
     c().MenueSetupSerial->trigger();
-    EXPECT_EQ(baudShown, "9600");
+    EXPECT_EQ(baudShown, "19200");
+}
+
+TEST_F(SetupExchangeTest, SerialCancelEnablesStartOnceThePortThatFailedAtStartUpIsThere)
+{
+    std::vector<std::string> lines = usualLines();
+    lines[0] = "COM=2";  // no port 2 yet
+    {
+        ModalScript startUp;
+        start(settingsText(lines));
+        EXPECT_EQ(startUp.messages(),
+                  QStringList{"Ravo-logger.ini   File Error!!|Please reenter settings with menu Setup, "
+                              "serial Port not available ! !"});
+    }
+    ASSERT_FALSE(c().MenueStartStop->isEnabled());
+    testsupport::PtyPair pty2;
+    pty2.linkAs(folder.path(), 2);  // plugged in
+    const std::string before = settingsBytes();
+    ModalScript script({[](QWidget* m) { as<FrmCommPort>(m)->CmdCancel->click(); }});
+    EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+    EXPECT_TRUE(script.allStepsTaken());
+    EXPECT_EQ(script.messages(), QStringList{});
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_TRUE(c().MenueStartStop->isEnabled());
+    EXPECT_EQ(window->serialPort().commPort(), 2);
 }
 
 TEST_F(SetupExchangeTest, AWriteThatDoesNotReachTheFileIsToldAndTheExchangeGoesOn)
@@ -389,9 +459,14 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
             p->newpasswd2->setText("n");
             p->CmdOk->click();
         });
+        // The next exchange reloads the settings: the password the file did
+        // not take still holds.
+        steps.push_back([](QWidget* m) { as<FrmCommPort>(m)->CmdCancel->click(); });
         ModalScript script(steps);
         c().MenueSetupInstallation->trigger();
         c().MenueSetupPassword->trigger();
+        EXPECT_TRUE(settings::checkPassword("n", window->config().Password));
+        c().MenueSetupSerial->trigger();
         EXPECT_TRUE(script.allStepsTaken());
         EXPECT_EQ(script.messages().count(kNotSaved), 2) << script.messages().join("\n").toStdString();
         EXPECT_TRUE(settings::checkPassword("n", window->config().Password));

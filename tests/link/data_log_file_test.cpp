@@ -37,6 +37,13 @@ TEST(DataLogFileName, InstallationCannotLeaveTheFolder)
     }
 }
 
+TEST(DataLogFileName, InstallationInTheFileSystemsEncoding)
+{
+    // The settings text is Latin-1; the name is UTF-8, control characters "_".
+    EXPECT_EQ(DataLogFileName("/x/", "20230619", "S\xFC" "d"), "/x/20230619Vu_S\xC3\xBC" "d.nrd");
+    EXPECT_EQ(DataLogFileName("/x/", "20230619", "Ship\t2\x7F"), "/x/20230619Vu_Ship_2_.nrd");
+}
+
 TEST(DataLogFileName, StartAndStopTextsKeepTheNameAsTyped)
 {
     EXPECT_EQ(StartLineText("Main_Engine"), "Measure Started at Main_Engine !");

@@ -576,4 +576,29 @@ TEST_F(LoadSettingsTest, SecondLoadAfterAFixEnablesStart)
     EXPECT_EQ(host.boxes.size(), 1u);
 }
 
+TEST_F(LoadSettingsTest, APasswordTheFileDidNotTakeHoldsOverWhatTheFileSays)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> file;
+    };
+    const Case cases[] = {
+        {"a password in the file", [this] { putValid(); }},
+        {"no password line", [this] { putValid({{"PASSWORD", "-"}}); }},
+        {"no file: built with the default", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        c.file();
+        config.UnsavedPassword = "$argon2id$held";
+        load();
+        EXPECT_EQ(config.Password, "$argon2id$held");
+    }
+    config.UnsavedPassword.reset();
+    putValid();
+    load();
+    EXPECT_EQ(config.Password, "secret");
+}
+
 }  // namespace

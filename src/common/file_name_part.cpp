@@ -1,0 +1,39 @@
+#include "common/file_name_part.h"
+
+namespace common {
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string FileNamePart(std::string_view settingsText)
+{
+    std::string part;
+    part.reserve(settingsText.size() * 2);
+    for (const char byte : settingsText) {
+        const auto c = static_cast<unsigned char>(byte);
+        // Latin-1 is the first 256 code points.
+        if (c == '/' || IsControlCharacter(c))
+            part += '_';
+        else
+            AppendUtf8(part, c);
+    }
+    return part;
+}
+
+}  // namespace common
