@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "settings/password_matcher.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,9 @@ public:
     QPushButton* CmdOk = nullptr;
     QPushButton* CmdCancel = nullptr;
 
+    // The check of the old password, which may still run after a keystroke.
+    const settings::PasswordMatcher& matcher() const { return matcher_; }
+
 private:
     void Form_Load();
     void oldpasswd_Change();
@@ -40,6 +45,7 @@ private:
 
     settings::Config& config_;
     settings::RdWrConfig& cfg_;
+    settings::PasswordMatcher matcher_;
 };
 
 }  // namespace dialogs
