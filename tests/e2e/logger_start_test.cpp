@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -106,16 +105,6 @@ TEST(LoggerStart, SecondCopyInTheSameFolderTouchesNoFile)
     EXPECT_EQ(lines.back().text, "Measure Stopped");
 }
 
-std::string todayStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &local);
-    return buf;
-}
-
 const std::string kSettingsBox = "Ravo-logger.ini   File Error!!: Please reenter settings with menu Setup, ";
 
 // A named pipe under a name the program writes would stop it in open() for
@@ -130,7 +119,7 @@ TEST(LoggerStart, NamedPipeWhereTheProgramWritesIsRefused)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"the day's data-log file", [](const LoggerFolder& f) { return f.logDir() / (todayStamp() + "Vu_Main_Engine.nrd"); },
+        {"the day's data-log file", [](const LoggerFolder& f) { return f.logDir() / (e2e::todayStamp() + "Vu_Main_Engine.nrd"); },
          {}, {"Ravo-Derevu1: Directory for Logfile doesn't exist, start setup Installation ! 2"}},
         {"the event file", [](const LoggerFolder& f) { return f.eventFile(); }, {},
          {"Ravo-Derevu1: Directory for Eventfile doesn't exist, start setup Installation ! 3"}},

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -110,16 +109,6 @@ bool alive(pid_t pid, const std::string& start)
     return info && info->start == start && !info->zombie;
 }
 
-std::string todayStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &local);
-    return buf;
-}
-
 // A copy of the project as far as the run command needs it, already built.
 class RunCommand : public ::testing::Test {
 protected:
@@ -154,7 +143,7 @@ protected:
     }
 
     fs::path build() const { return folder / "build"; }
-    fs::path dataLog() const { return build() / (todayStamp() + "Vu_Main_Engine.nrd"); }
+    fs::path dataLog() const { return build() / (e2e::todayStamp() + "Vu_Main_Engine.nrd"); }
     std::unique_ptr<ChildProcess> start(bool onTerminal)
     {
         // Built already; no display, so the logger runs on a virtual one (not

@@ -124,22 +124,26 @@ TEST(PasswordMatcher, OurCostIsAnsweredAtOnceOnTheCallersThread)
     }
 }
 
+// A matcher whose costly checks the test holds and lets through.
+class HeldMatcher : public ::testing::Test {
+protected:
+    HeldCheck held;
+    const std::string costly = withParameters(settings::hashPassword("x").value(), "m=65536,t=3,p=1");
+    std::unique_ptr<PasswordMatcher> matcher = std::make_unique<PasswordMatcher>(held.check());
+    QSignalSpy spy{matcher.get(), &PasswordMatcher::answered};
+};
+
 // Typed while a costly check runs: the texts in between are never checked,
 // the answer for a text no longer in the box never arrives, and at no time do
 // two checks run at once.
-TEST(PasswordMatcher, CostlierHashIsCheckedOnAWorkerOneAtATimeTheLatestTextAnswered)
+TEST_F(HeldMatcher, CostlierHashIsCheckedOnAWorkerOneAtATimeTheLatestTextAnswered)
 {
-    HeldCheck held;
-    const std::string costly = withParameters(settings::hashPassword("x").value(), "m=65536,t=3,p=1");
-    PasswordMatcher matcher(held.check());
-    QSignalSpy spy(&matcher, &PasswordMatcher::answered);
-
-    matcher.ask("t", costly);
+    matcher->ask("t", costly);
     ASSERT_TRUE(held.begun(1));
-    matcher.ask("tp", costly);
-    matcher.ask("tpx", costly);
+    matcher->ask("tp", costly);
+    matcher->ask("tpx", costly);
     EXPECT_TRUE(spy.isEmpty());
-    EXPECT_TRUE(matcher.busy());
+    EXPECT_TRUE(matcher->busy());
 
     held.letOneThrough();  // "t" ends; its answer is for a text gone from the box
     // The next check starts when that answer has come back to this thread.
@@ -148,15 +152,15 @@ TEST(PasswordMatcher, CostlierHashIsCheckedOnAWorkerOneAtATimeTheLatestTextAnswe
     held.letOneThrough();
     EXPECT_TRUE(testsupport::waitUntil([&] { return !spy.isEmpty(); }));
     EXPECT_EQ(answersOf(spy), std::vector<bool>{true});
-    EXPECT_FALSE(matcher.busy());
+    EXPECT_FALSE(matcher->busy());
     EXPECT_EQ(held.maxRunning(), 1);
     for (const auto id : held.threads())
         EXPECT_NE(id, std::this_thread::get_id());
 
     // A text typed after the right one: the right one's answer is dropped.
-    matcher.ask("tpx", costly);
+    matcher->ask("tpx", costly);
     ASSERT_TRUE(held.begun(3));
-    matcher.ask("tpxx", costly);
+    matcher->ask("tpxx", costly);
     held.letOneThrough();
     held.letOneThrough();
     EXPECT_TRUE(testsupport::waitUntil([&] { return spy.size() == 2; }));
@@ -164,25 +168,21 @@ TEST(PasswordMatcher, CostlierHashIsCheckedOnAWorkerOneAtATimeTheLatestTextAnswe
     EXPECT_EQ(held.calls(), (Texts{"t", "tpx", "tpx", "tpxx"}));
 }
 
-TEST(PasswordMatcher, ForgottenAndOrphanedChecksAnswerNothing)
+TEST_F(HeldMatcher, ForgottenAndOrphanedChecksAnswerNothing)
 {
-    HeldCheck held;
-    const std::string costly = withParameters(settings::hashPassword("x").value(), "m=65536,t=3,p=1");
-    {
-        PasswordMatcher matcher(held.check());
-        QSignalSpy spy(&matcher, &PasswordMatcher::answered);
-        matcher.ask("tpx", costly);
-        ASSERT_TRUE(held.begun(1));
-        matcher.forget();  // the window opens anew
-        held.letOneThrough();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !matcher.busy(); }));
-        EXPECT_TRUE(spy.isEmpty());
+    matcher->ask("tpx", costly);
+    ASSERT_TRUE(held.begun(1));
+    matcher->forget();  // the window opens anew
+    held.letOneThrough();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !matcher->busy(); }));
+    EXPECT_TRUE(spy.isEmpty());
 
-        matcher.ask("tpx", costly);
-        ASSERT_TRUE(held.begun(2));
-    }  // the window goes while its check runs: nobody waits for it
+    matcher->ask("tpx", costly);
+    ASSERT_TRUE(held.begun(2));
+    matcher.reset();  // the window goes while its check runs: nobody waits for it
     held.letOneThrough();
     EXPECT_TRUE(held.returnedAll(2));
+    EXPECT_TRUE(spy.isEmpty());
 }
 
 // Real hashes: the costly one is answered later, and right.
