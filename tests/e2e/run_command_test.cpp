@@ -146,12 +146,16 @@ protected:
     fs::path dataLog() const { return build() / (e2e::todayStamp() + "Vu_Main_Engine.nrd"); }
     std::unique_ptr<ChildProcess> start(bool onTerminal)
     {
-        // Built already; no display, so the logger runs on a virtual one (not
-        // the offscreen platform the tests otherwise give every program).
+        // Built already, and no display: the command starts its virtual one.
+        // The logger itself draws offscreen on a screen large enough for it
+        // (the X libraries do not pass the sanitizer build).
+        testsupport::writeFile(folder / "screen.json",
+                               R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"dpr":1}]})");
         return std::make_unique<ChildProcess>(e2e::ChildOptions{
             .args = {"/bin/bash", (folder / "scripts" / "run").string()},
             .workDir = folder.path(),
-            .extraEnv = {"RAVO_RUN_BUILT=1", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
+            .extraEnv = {"RAVO_RUN_BUILT=1", "DISPLAY=", "WAYLAND_DISPLAY=",
+                         "QT_QPA_PLATFORM=offscreen:configfile=" + (folder / "screen.json").string()},
             .stdoutFile = folder / "run.out",
             .stderrFile = folder / "run.err",
             .onTerminal = onTerminal,
