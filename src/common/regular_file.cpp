@@ -18,14 +18,15 @@ int openRegularFile(const char* path, int flags)
     if (fd < 0)
         return -1;
 
+    // F_SETFL takes the status flags whole: those we opened with, less
+    // O_NONBLOCK (one call fewer per line than reading them back first).
     struct stat st {};
     int error = 0;
-    int status = 0;
     if (::fstat(fd, &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = EINVAL;
-    else if ((status = ::fcntl(fd, F_GETFL)) < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    else if (::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK) != 0)
         error = errno;
     else if (truncate && ::ftruncate(fd, 0) != 0)
         error = errno;
