@@ -1,10 +1,19 @@
 // The telegram road on one core: serial chunks in, framing, decoding and one
-// data line per telegram appended to a real file (open, write, close each).
+// data line per telegram appended to a real file (open, write, close each),
+// the file synced to the disk at most once a second as the program does
+// (argument 1), or never (argument 0), which shows what the syncs cost.
 // Budget: at least 20,000 telegrams/s. Each run counts the lines it left in
-// the log folder, so a fast road that loses lines fails.
+// the log folder, so a fast road that loses lines fails. The folder is made
+// in TMPDIR (default /tmp); on a tmpfs a sync costs nothing, and the program
+// says so.
 
 #include <benchmark/benchmark.h>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +90,10 @@ public:
         if (!mkdtemp(tmpl.data()))
             std::abort();
         path_ = tmpl;
+        struct statfs fs {};
+        if (::statfs(path_.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC)
+            std::fprintf(stderr, "note: %s is on a tmpfs, where a sync costs nothing; set TMPDIR to a disk folder\n",
+                         path_.c_str());
     }
     ~LogFolder() { std::filesystem::remove_all(path_); }
     std::string dir() const { return path_.string() + "/"; }
@@ -105,7 +118,9 @@ private:
 // The writer's state as a measurement leaves it: today's file already named,
 // so the run is the steady state of a day.
 struct Road {
-    explicit Road(const common::Clock& clock)
+    Road(const common::Clock& clock, bool synced)
+        : files([] { return std::chrono::steady_clock::now(); },
+                [synced](int fd, const std::string&) { return synced ? ::fdatasync(fd) : 0; })
     {
         state.DateStamp = common::DateStampText(clock.now());
         state.DataLogPath = evalink::DataLogFileName(folder.dir(), state.DateStamp, "Main_Engine");
@@ -134,7 +149,7 @@ void BM_TelegramRoad(benchmark::State& state)
 
     // A fixed clock: a day change in the middle of a run would add start lines.
     const common::ManualClock clock(common::SystemClock().now());
-    Road road(clock);
+    Road road(clock, state.range(0) != 0);
     evalink::DataLineWriter writer(clock, road.files, road.state,
                                    [&road] { return evalink::LogSettings{road.folder.dir(), "Main_Engine"}; },
                                    road.info, road.info);
@@ -149,14 +164,14 @@ void BM_TelegramRoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTelegramsPerStream);
     checkResult(state, road, static_cast<long>(state.iterations()) * kTelegramsPerStream);
 }
-BENCHMARK(BM_TelegramRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TelegramRoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data-line writer alone, on telegrams as decoding leaves them.
 void BM_DataLineWriterOnly(benchmark::State& state)
 {
     const std::vector<std::string> telegrams = realisticTelegrams();
     const common::ManualClock clock(common::SystemClock().now());
-    Road road(clock);
+    Road road(clock, true);
     evalink::DataLineWriter writer(clock, road.files, road.state,
                                    [&road] { return evalink::LogSettings{road.folder.dir(), "Main_Engine"}; },
                                    road.info, road.info);

@@ -163,12 +163,19 @@ struct Bench {
     std::unique_ptr<monitor::FrmMain> window;
 };
 
-// One file and one window per size; the window shown, so that the chart
-// draws while the replay lets pending events run, as it does for the operator.
+// One file and one window per size, made at first use and dropped by main()
+// while the application object still lives (a window outlives it badly).
+std::map<std::uint64_t, std::unique_ptr<Bench>>& benches()
+{
+    static std::map<std::uint64_t, std::unique_ptr<Bench>> made;
+    return made;
+}
+
+// The window shown, so that the chart draws while the replay lets pending
+// events run, as it does for the operator.
 Bench& bench(std::uint64_t size)
 {
-    static std::map<std::uint64_t, std::unique_ptr<Bench>> benches;
-    std::unique_ptr<Bench>& b = benches[size];
+    std::unique_ptr<Bench>& b = benches()[size];
     if (b)
         return *b;
     b = std::make_unique<Bench>();
@@ -384,5 +391,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benches().clear();
     return 0;
 }

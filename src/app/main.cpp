@@ -34,9 +34,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ravo-Derevu1");
 
-    // A service manager or a machine shutting down ends the program the way
-    // the Exit command does, so the last "Measure Stopped" line is written;
-    // before the main window exists it simply ends.
+    // A service manager, a machine shutting down or the terminal closing ends
+    // the program the way the Exit command does, so the last "Measure
+    // Stopped" line is written; before the main window exists it simply ends.
+    // A peer that goes away mid-write is a failed write, not the end.
+    ::signal(SIGPIPE, SIG_IGN);
     std::function<void()> exitRequested = [] { QCoreApplication::exit(0); };
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -49,8 +51,8 @@ int main(int argc, char** argv)
         sa.sa_handler = onTerminate;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(sig, &sa, nullptr);
     }
 
     // A second copy from the same folder touches no file: it says so and ends.

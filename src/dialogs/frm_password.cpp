@@ -29,7 +29,7 @@ QLineEdit* maskedBox(QWidget* parent, double top)
 }  // namespace
 
 FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent, Hash hash)
-    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash))
+    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash)), matcher_(&settings::checkPassword)
 {
     setupDialog(this, "Setup Password", 5445, 3480);
 
@@ -49,6 +49,7 @@ FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QW
     CmdOk->setDefault(true);
 
     connect(oldpasswd, &QLineEdit::textChanged, this, &FrmPassword::oldpasswd_Change);
+    connect(&matcher_, &settings::PasswordMatcher::answered, CmdOk, &QPushButton::setEnabled);
     connect(CmdOk, &QPushButton::clicked, this, &FrmPassword::CmdOk_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmPassword::reject);
 }
@@ -67,7 +68,10 @@ void FrmPassword::Form_Load()
 
 void FrmPassword::oldpasswd_Change()
 {
-    CmdOk->setEnabled(settings::checkPassword(common::passwordBytes(oldpasswd->text()), config_.Password));
+    // Enabled by the answer for the text now in the box (a costly stored hash
+    // is checked off this thread).
+    CmdOk->setEnabled(false);
+    matcher_.ask(common::passwordBytes(oldpasswd->text()), config_.Password);
 }
 
 void FrmPassword::CmdOk_Click()

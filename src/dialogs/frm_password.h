@@ -4,6 +4,7 @@
 // typed twice, as its hash and makes it the current password at once.
 
 #include "settings/password.h"
+#include "settings/password_matcher.h"
 
 #include <QDialog>
 
@@ -47,6 +48,9 @@ public:
     QPushButton* CmdOk = nullptr;
     QPushButton* CmdCancel = nullptr;
 
+    // The check of the old password, which may still run after a keystroke.
+    const settings::PasswordMatcher& matcher() const { return matcher_; }
+
 private:
     void Form_Load();
     void oldpasswd_Change();
@@ -55,6 +59,7 @@ private:
     settings::Config& config_;
     settings::RdWrConfig& cfg_;
     Hash hash_;
+    settings::PasswordMatcher matcher_;
 };
 
 }  // namespace dialogs

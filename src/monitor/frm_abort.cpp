@@ -15,7 +15,7 @@ namespace monitor {
 FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      check_(std::move(check))
+      matcher_(std::move(check))
 {
     setWindowTitle("stop data logging");
     setFont(common::designFont(8));
@@ -57,6 +57,7 @@ FrmAbort::FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* par
     Cmdstop->setDefault(true);
 
     connect(TextPassword, &QLineEdit::textChanged, this, &FrmAbort::TextPassword_Change);
+    connect(&matcher_, &settings::PasswordMatcher::answered, Cmdstop, &QPushButton::setEnabled);
     connect(Cmdstop, &QPushButton::clicked, this, &FrmAbort::Cmdstop_Click);
     connect(Cmdcontinue, &QPushButton::clicked, this, &FrmAbort::Cmdcontinue_Click);
 }
@@ -72,6 +73,7 @@ std::int16_t FrmAbort::ask(const std::string& storedPassword)
 void FrmAbort::Form_Load()
 {
     status_ = 0;
+    matcher_.forget();  // an answer for the last showing's text
     Cmdstop->setEnabled(false);
     {
         const QSignalBlocker quiet(TextPassword);  // an empty box is not a change
@@ -82,7 +84,10 @@ void FrmAbort::Form_Load()
 
 void FrmAbort::TextPassword_Change()
 {
-    Cmdstop->setEnabled(check_(common::passwordBytes(TextPassword->text()), expected_));
+    // Enabled by the answer for the text now in the box, at once or when a
+    // costly check has run.
+    Cmdstop->setEnabled(false);
+    matcher_.ask(common::passwordBytes(TextPassword->text()), expected_);
 }
 
 void FrmAbort::Cmdstop_Click()

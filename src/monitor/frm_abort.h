@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/password_matcher.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +21,7 @@ class FrmAbort : public QDialog {
     Q_OBJECT
 public:
     // typed text, stored form -> does it match
-    using PasswordCheck = std::function<bool(const std::string& typed, const std::string& stored)>;
+    using PasswordCheck = settings::PasswordMatcher::Check;
 
     FrmAbort(PasswordCheck check, const QString& assetFolder, QWidget* parent = nullptr);
 
@@ -31,13 +33,16 @@ public:
     QPushButton* Cmdstop = nullptr;
     QPushButton* Cmdcontinue = nullptr;
 
+    // The check of the typed text, which may still run after a keystroke.
+    const settings::PasswordMatcher& matcher() const { return matcher_; }
+
 private:
     void Form_Load();
     void TextPassword_Change();
     void Cmdstop_Click();
     void Cmdcontinue_Click();
 
-    PasswordCheck check_;
+    settings::PasswordMatcher matcher_;
     std::string expected_;
     std::int16_t status_ = 0;
 };

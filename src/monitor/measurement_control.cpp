@@ -122,6 +122,8 @@ void MeasurementControl::passwordStop()
     const std::string text = evalink::StopLineText(settings_().Installation);
     events_.SetInfotext(text);
     events_.SetEvtInfotext(text);
+    // The last lines of a measurement go to the disk now, not within the second.
+    files_.syncNow();
     events_.SetEventtext(kStopCode, 0);
 }
 
@@ -131,6 +133,7 @@ void MeasurementControl::ExitProgram()
     if (loggingActive_)
         (void)files_.appendLine(state_.DataLogPath,
                                 evalink::InfoLine(clock_.now(), evalink::kExitLineText));
+    files_.syncNow();
     view_.endProgram();
 }
 

@@ -1,5 +1,7 @@
 #include "settings/file_io.h"
 
+#include "common/regular_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -97,14 +99,25 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Truncates and writes the file itself: what is written before a failure stays.
+// Truncates and writes the file itself: what is written before a failure
+// stays. Only a regular file: a named pipe or a device is never written.
 bool writeInPlace(const fs::path& file, std::string_view bytes)
 {
-    Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Fd fd(common::openRegularFile(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC));
     if (!fd.valid())
         return false;
-    const bool written = writeAll(fd.get(), bytes);
+    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     return fd.close() && written;
+}
+
+// A rename reaches the disk with its folder: until then a power cut may bring
+// back the old name's content, or no file at all.
+void syncFolderOf(const fs::path& file)
+{
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        (void)::fsync(fd.get());
 }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -184,15 +197,12 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
 
     fs::path temp = target;
     temp += ".tmp";
-    // O_NOFOLLOW: a link planted under the temporary name must not redirect the write.
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    // O_NOFOLLOW: a link planted under the temporary name must not redirect
+    // the write. Anything there that is not a regular file (a folder, a named
+    // pipe) blocks the name as a folder that takes no new file would.
+    Fd fd(common::openRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
     if (!fd.valid())
         return writeInPlace(target, bytes);
-    struct stat made {};
-    if (::fstat(fd.get(), &made) != 0 || !S_ISREG(made.st_mode)) {
-        fd.close();
-        return writeInPlace(target, bytes);
-    }
     if (exists)
         (void)::fchmod(fd.get(), old.st_mode & 07777);  // keep the old file's permissions
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
@@ -204,6 +214,7 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
         ::unlink(temp.c_str());
         return writeInPlace(target, bytes);
     }
+    syncFolderOf(target);
     return true;
 }
 

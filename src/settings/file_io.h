@@ -44,11 +44,14 @@ FileBytes readBytes(const std::filesystem::path& file, std::size_t maxBytes = kM
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines);
 
 // Gives the file exactly these bytes. The new content goes to a temporary file
-// beside it that is renamed over the old one, so a failed write leaves the old
-// file whole. Only when no new file can be made there (a folder that allows no
-// new file, a device) is the file rewritten in place. An existing file that
-// this user may not write is left alone and the call fails, as writing it in
-// place would. False on any failure.
+// beside it, is synced, renamed over the old one, and the folder synced, so a
+// failed write or a power cut leaves the old file or the new one, whole. Only
+// when no new file can be made there (a folder that allows no new file, an
+// entry of another kind under the temporary name) is the file rewritten in
+// place. An existing file that this user may not write is left alone and the
+// call fails, as writing it in place would; so does one that is not a regular
+// file (a named pipe, a device), which is never opened in a way that could
+// wait. False on any failure.
 bool replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 // True when replaceFile may give the file new content as far as the file

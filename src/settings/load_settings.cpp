@@ -1,6 +1,8 @@
 #include "settings/load_settings.h"
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "common/text_format.h"
 #include "settings/password.h"
@@ -19,6 +21,18 @@ constexpr char kMsgRefresh[] = "check setup chart, refresh time !";
 std::optional<std::int16_t> readInt16(RdWrConfig& cfg, const std::string& file, const char* key)
 {
     return common::RoundToInt16(common::LeadingValue(cfg.ReadCfg(file, key)));
+}
+
+// Editors save a UTF-8 byte-order mark in front of the first line, and blanks
+// or tabs at the end of a line are easily left: neither makes the header
+// another version's, whose file would be rebuilt with every setting lost.
+bool sameHeaderAsEdited(std::string_view line, std::string_view header)
+{
+    if (line.starts_with("\xEF\xBB\xBF"))
+        line.remove_prefix(3);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return line == header;
 }
 
 // A file about to be replaced for its header is kept beside it first: the
@@ -41,6 +55,9 @@ enum class Rebuild { Built, Failed, NoBackup };
 Rebuild rebuild(RdWrConfig& cfg, const std::string& file, const std::string& header)
 {
     // Hash first: a failure here must not leave a file holding only its header.
+    // The whole file is then written in one replacement, which ends where the
+    // header and the defaults written key by key would: a start killed on the
+    // way must not leave a file without a stop password.
     const std::optional<std::string> password = defaultStopPasswordStoredForm();
     if (!password)
         return Rebuild::Failed;
@@ -51,16 +68,11 @@ Rebuild rebuild(RdWrConfig& cfg, const std::string& file, const std::string& hea
         if (!keepBackup(cfg, file))
             return Rebuild::NoBackup;
     }
-    if (!cfg.CreateCfg(file, header))
-        return Rebuild::Failed;
-    const std::pair<const char*, std::string> defaults[] = {
-        {"COM", "1"},       {"BAUDRATE", "9600"}, {"INSTALLATION", "Main_Engine"}, {"REFRESH", "2"},
-        {"PASSWORD", *password}, {"AUTOSTART", "0"}, {"SWAPDATE", "0"},
+    const std::vector<std::string> lines = {
+        header,           "COM=1",       "BAUDRATE=9600", "INSTALLATION=Main_Engine", "REFRESH=2",
+        "PASSWORD=" + *password, "AUTOSTART=0", "SWAPDATE=0",
     };
-    for (const auto& [key, value] : defaults)
-        if (failed(cfg.WriteCfg(file, key, value)))
-            return Rebuild::Failed;
-    return Rebuild::Built;
+    return cfg.CreateCfg(file, lines) ? Rebuild::Built : Rebuild::Failed;
 }
 
 enum class PortTest { Passed, NotAvailable, Rejected };
@@ -101,7 +113,12 @@ void LoadSettings(Config& config, std::string& baudSetting, RdWrConfig& cfg, Set
     const std::string file = config.ConfigFileName;
     auto write = [&](const char* key, const char* value) { return !failed(cfg.WriteCfg(file, key, value)); };
 
-    if (cfg.ReadCfgHeader(file) != config.ConfigHeader) {
+    const std::string header = cfg.ReadCfgHeader(file);
+    if (header != config.ConfigHeader && sameHeaderAsEdited(header, config.ConfigHeader)) {
+        // Written back as the header alone; a file that cannot be rewritten
+        // (a locked one) is read as it is.
+        (void)cfg.WriteCfgHeader(file, config.ConfigHeader);
+    } else if (header != config.ConfigHeader) {
         // A file that is there but cannot be read is not ours to replace.
         if (cfg.lastReadState() == CfgFileState::Unreadable)
             return report(host, kMsgUnreadable);

@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
 namespace settings {
 
 namespace {
@@ -16,6 +20,40 @@ bool sodiumReady()
     // sodium_init is idempotent and thread-safe; the result is kept once.
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+struct HashCost {
+    std::uint64_t memoryKiB = 0;
+    std::uint64_t passes = 0;
+};
+
+// Reads the number after name= at the front of text, and the separator after it.
+std::optional<std::uint64_t> field(std::string_view& text, std::string_view name, char separator)
+{
+    if (!text.starts_with(name) || text.size() <= name.size() || text[name.size()] != '=')
+        return std::nullopt;
+    text.remove_prefix(name.size() + 1);
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data() + text.size() || *end != separator)
+        return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+    return value;
+}
+
+// m (KiB) and t of "$argon2id$v=19$m=...,t=...,p=...$salt$hash" (or argon2i).
+std::optional<HashCost> costOf(std::string_view stored)
+{
+    for (const std::string_view scheme : {"$argon2id$", "$argon2i$"})
+        if (stored.starts_with(scheme))
+            stored.remove_prefix(scheme.size());
+    if (stored.starts_with("v=") && !field(stored, "v", '$'))
+        return std::nullopt;
+    const auto m = field(stored, "m", ',');
+    const auto t = m ? field(stored, "t", ',') : std::nullopt;
+    if (!m || !t)
+        return std::nullopt;
+    return HashCost{*m, *t};
 }
 
 }  // namespace
@@ -39,9 +77,21 @@ bool isHashedPassword(std::string_view stored)
     return crypto_pwhash_str_needs_rehash(s.c_str(), kOpsLimit, kMemLimit) != -1;
 }
 
+CheckCost checkCost(std::string_view stored)
+{
+    if (!isHashedPassword(stored))
+        return CheckCost::Ours;
+    const std::optional<HashCost> cost = costOf(stored);
+    if (!cost || cost->memoryKiB > kMaxCheckMemory / 1024)
+        return CheckCost::Refused;
+    if (cost->memoryKiB > kMemLimit / 1024 || cost->passes > kOpsLimit)
+        return CheckCost::Higher;
+    return CheckCost::Ours;
+}
+
 bool checkPassword(std::string_view typed, std::string_view stored)
 {
-    if (!sodiumReady())
+    if (!sodiumReady() || checkCost(stored) == CheckCost::Refused)
         return false;
     if (isHashedPassword(stored)) {
         const std::string s(stored);

@@ -4,6 +4,7 @@
 // which carries scheme, parameters and salt and fits one settings value. The
 // password itself is never stored, logged or shown by this program.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,20 @@ std::optional<std::string> hashPassword(std::string_view text);
 
 // Does a typed text match the stored PASSWORD value? A hashed value is checked
 // by its own scheme, parameters and salt; any other value is a password an
-// older writer kept in clear text and must equal the typed text exactly.
+// older writer kept in clear text and must equal the typed text exactly. A
+// hash whose check is refused (below) is never computed and matches nothing.
 bool checkPassword(std::string_view typed, std::string_view stored);
+
+// What checking a typed text against the stored value costs. The parameters
+// of a stored hash come from the settings file, which anyone may edit: a
+// gigabyte hash would hold the caller for seconds per keystroke.
+enum class CheckCost {
+    Ours,     // clear text, or a hash no costlier than the ones this program makes
+    Higher,   // costlier than ours: kept off the thread that reads the serial line
+    Refused,  // needs more than kMaxCheckMemory: never computed
+};
+inline constexpr std::size_t kMaxCheckMemory = std::size_t{256} << 20;
+CheckCost checkCost(std::string_view stored);
 
 // True when the stored value is in the hashed form.
 bool isHashedPassword(std::string_view stored);

@@ -56,11 +56,18 @@ std::string RdWrConfig::ReadCfg(const std::string& file, const std::string& key)
     return configLines_[static_cast<std::size_t>(i)].substr(key.size() + 1, kMaxValueLength);
 }
 
-CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, const std::string& value)
+std::optional<CfgWrite> RdWrConfig::readForRewrite(const std::string& file)
 {
     configLineCount_ = ReadCfgFile(file);
-    if (configLineCount_ < 1)
-        return lastReadState_ == CfgFileState::Unreadable ? CfgWrite::Unreadable : CfgWrite::Skipped;
+    if (configLineCount_ >= 1)
+        return std::nullopt;
+    return lastReadState_ == CfgFileState::Unreadable ? CfgWrite::Unreadable : CfgWrite::Skipped;
+}
+
+CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, const std::string& value)
+{
+    if (const auto refused = readForRewrite(file))
+        return *refused;
     int i = findKey(key);
     if (i < 0) {
         if (configLineCount_ >= kMaxLines)
@@ -74,6 +81,22 @@ CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, c
 bool RdWrConfig::CreateCfg(const std::string& file, const std::string& line)
 {
     return replaceFile(pathOf(file), line + "\r\n");
+}
+
+bool RdWrConfig::CreateCfg(const std::string& file, const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += singleLine(line) + "\r\n";
+    return replaceFile(pathOf(file), bytes);
+}
+
+CfgWrite RdWrConfig::WriteCfgHeader(const std::string& file, const std::string& header)
+{
+    if (const auto refused = readForRewrite(file))
+        return *refused;
+    configLines_[0] = singleLine(header);
+    return WriteCfgFile(file) ? CfgWrite::Written : CfgWrite::WriteFailed;
 }
 
 bool RdWrConfig::WriteCfgFile(const std::string& file)

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/file_io.h"
 
@@ -47,6 +49,12 @@ public:
     CfgWrite WriteCfg(const std::string& file, const std::string& key, const std::string& value);
     // Makes the file hold just this one line. False when it cannot be written.
     bool CreateCfg(const std::string& file, const std::string& line);
+    // Makes the file hold exactly these lines, in one replacement: a reader,
+    // a crash or a power cut finds the old file or the whole new one.
+    bool CreateCfg(const std::string& file, const std::vector<std::string>& lines);
+    // Replaces line 1 with header and rewrites the file; nothing when the
+    // file is missing or empty.
+    CfgWrite WriteCfgHeader(const std::string& file, const std::string& header);
     // Writes slots 1..ConfigLineCount as the file's whole content.
     bool WriteCfgFile(const std::string& file);
 
@@ -60,6 +68,9 @@ public:
     std::int16_t ConfigLineCount() const { return configLineCount_; }
 
 private:
+    // Reads the file before a rewrite; the outcome when there is nothing to
+    // rewrite (missing, empty or unreadable), nothing when lines were read.
+    std::optional<CfgWrite> readForRewrite(const std::string& file);
     // Index of the first of the valid slots that holds key=..., or -1.
     int findKey(const std::string& key) const;
 

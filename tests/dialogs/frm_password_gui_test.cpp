@@ -13,6 +13,8 @@
 #include "settings/load_settings.h"
 #include "settings/password.h"
 #include "settings/rd_wr_config.h"
+#include "support/costly_hash.h"
+#include "support/modal_watcher_gui.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -102,6 +104,35 @@ TEST_F(FrmPasswordTest, OkIsEnabledExactlyWhileTheOldPasswordIsTyped)
     EXPECT_TRUE(maskedEverywhere);
     EXPECT_EQ(seen, (std::vector<bool>{false, false, true, false, true, false}));
     EXPECT_EQ(settingsBytes(), before);
+}
+
+// A stored hash costlier than ours is checked off the window's thread: OK
+// comes on when the check of the old-password box's present text matches,
+// and a character typed while a check runs keeps it off.
+TEST_F(FrmPasswordTest, CostlierStoredHashEnablesOkWhenItsCheckMatches)
+{
+    std::vector<std::string> lines = usualLines();
+    lines[4] = "PASSWORD=" + testsupport::costlyHash("tpx");
+    start(settingsText(lines));
+    bool offAfterTyping = false;
+    bool onByTheAnswer = false;
+    bool offAtTheEnd = false;
+    ModalScript script({[&](QWidget* m) {
+        auto* d = as<FrmPassword>(m);
+        QTest::keyClicks(d->oldpasswd, "tpx");
+        offAfterTyping = !d->CmdOk->isEnabled();
+        onByTheAnswer = testsupport::waitUntil([&] { return d->CmdOk->isEnabled(); }, 30000);
+        QTest::keyClicks(d->oldpasswd, "x");
+        QTest::keyClick(d->oldpasswd, Qt::Key_Backspace);
+        QTest::keyClicks(d->oldpasswd, "y");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !d->matcher().busy(); }, 30000));
+        offAtTheEnd = !d->CmdOk->isEnabled();
+        d->CmdCancel->click();
+    }});
+    openSetupPassword();
+    EXPECT_TRUE(offAfterTyping);
+    EXPECT_TRUE(onByTheAnswer);
+    EXPECT_TRUE(offAtTheEnd);
 }
 
 TEST_F(FrmPasswordTest, NewPasswordIsStoredHashedAndTheStopPromptTakesItAtOnce)

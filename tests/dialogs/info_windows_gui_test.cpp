@@ -176,15 +176,18 @@ TEST(FrmVersion, ParameterBoxesStandInTheirColumnsAndRowsBesideTheirLabels)
             // The label on the box's row, to its left; the right column right of the left one.
             EXPECT_LT(l.right(), b.left());
             EXPECT_TRUE(b.top() <= l.center().y() && l.center().y() <= b.bottom());
-            if (column == 1)
+            if (column == 1) {
                 EXPECT_GT(l.left(), leftColumnRight);
+            }
             // Each row below the one before, the rows of both columns level.
-            if (!above.isNull())
+            if (!above.isNull()) {
                 EXPECT_GT(b.top(), above.bottom());
-            if (column == 0)
+            }
+            if (column == 0) {
                 rowTops.push_back(b.top());
-            else
+            } else {
                 EXPECT_EQ(b.top(), rowTops.at(row));
+            }
             above = b;
         }
         if (column == 0)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +66,14 @@ ChildProcess::ChildProcess(const ChildOptions& options)
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
     const std::string workDir = options.workDir.string();
+    std::string terminalPath;
+    if (options.onTerminal) {
+        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0 || !::ptsname(terminal_))
+            throw std::runtime_error("no pseudo-terminal for " + args.at(0));
+        terminalPath = ::ptsname(terminal_);
+        ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+    }
     const int out = outputFd(options.stdoutFile);
     const int err = outputFd(options.stderrFile);
     if (args.empty() || out < 0 || err < 0)
@@ -72,8 +81,15 @@ ChildProcess::ChildProcess(const ChildOptions& options)
 
     pid_ = ::fork();
     if (pid_ == 0) {
-        if ((!workDir.empty() && ::chdir(workDir.c_str()) != 0) || ::dup2(out, STDOUT_FILENO) < 0 ||
-            ::dup2(err, STDERR_FILENO) < 0)
+        if (!terminalPath.empty()) {
+            const int tty = ::open(terminalPath.c_str(), O_RDWR);
+            if (::setsid() < 0 || tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0 || ::dup2(tty, STDIN_FILENO) < 0 ||
+                ::dup2(tty, STDOUT_FILENO) < 0 || ::dup2(tty, STDERR_FILENO) < 0)
+                ::_exit(126);
+        } else if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
+            ::_exit(126);
+        }
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0)
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -90,6 +106,26 @@ ChildProcess::~ChildProcess()
         ::kill(pid_, SIGKILL);
         waitExit(std::chrono::seconds(5));
     }
+    if (terminal_ >= 0)
+        ::close(terminal_);
+}
+
+std::string ChildProcess::terminalOutput()
+{
+    char buf[4096];
+    for (ssize_t n; terminal_ >= 0 && (n = ::read(terminal_, buf, sizeof buf)) > 0;)
+        output_.append(buf, static_cast<std::size_t>(n));
+    return output_;
+}
+
+void ChildProcess::hangUp()
+{
+    terminalOutput();
+    if (pid_ > 0)
+        ::killpg(pid_, SIGHUP);
+    if (terminal_ >= 0)
+        ::close(terminal_);
+    terminal_ = -1;
 }
 
 void ChildProcess::signal(int sig) const

@@ -18,6 +18,10 @@ struct ChildOptions {
     std::vector<std::string> extraEnv{};    // "NAME=value", replacing inherited ones
     std::filesystem::path stdoutFile{};     // empty: /dev/null
     std::filesystem::path stderrFile{};     // empty: /dev/null
+    // Run as a command typed into a terminal: a pseudo-terminal of its own is
+    // its controlling terminal, standard input, output and error (the two
+    // files are not used then), and the child leads a session of its own.
+    bool onTerminal = false;
 };
 
 class ChildProcess {
@@ -34,6 +38,13 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds timeout);
 
     bool running();
+    pid_t pid() const { return pid_; }
+
+    // With onTerminal: what the child wrote to its terminal so far, and the
+    // terminal closed as its window is: SIGHUP to the child's process group
+    // (as the shell passes it on to its job), and the terminal gone.
+    std::string terminalOutput();
+    void hangUp();
 
     // CPU time (user and system) the child has used so far; nothing once it
     // is gone.
@@ -41,6 +52,8 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int terminal_ = -1;  // the pseudo-terminal's master side
+    std::string output_;
     std::optional<int> result_;
 };
 

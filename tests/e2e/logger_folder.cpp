@@ -1,6 +1,7 @@
 #include "logger_folder.h"
 
 #include <algorithm>
+#include <ctime>
 #include <regex>
 #include <string_view>
 
@@ -57,6 +58,16 @@ std::vector<std::string> dataTexts(const std::vector<LogLine>& lines)
         if (line.isData())
             texts.push_back(line.text);
     return texts;
+}
+
+std::string todayStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", &local);
+    return buf;
 }
 
 LoggerFolder::LoggerFolder()

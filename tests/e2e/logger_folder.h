@@ -30,6 +30,9 @@ std::vector<LogLine> readLogLines(const std::filesystem::path& file);
 // X of every data line, in file order.
 std::vector<std::string> dataTexts(const std::vector<LogLine>& lines);
 
+// Today's yyyymmdd (local time), as the day's data-log file is named.
+std::string todayStamp();
+
 class LoggerFolder {
 public:
     LoggerFolder();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <regex>
@@ -127,6 +128,38 @@ TEST(LoggerRun, LogsEveryAcceptedTelegramCleanedAndStopsOnSigterm)
     ASSERT_EQ(logger->waitExit(10s), 0);
     EXPECT_EQ(e2e::dataTexts(folder.dataLog()), expected);
     expectStartedAndStopped(folder);
+}
+
+// A service manager stops the program with SIGTERM, Ctrl+C is SIGINT, a
+// closed terminal SIGHUP: each ends it as File > Exit does, with the stop
+// line. A peer that went away mid-write (SIGPIPE) ends nothing.
+TEST(LoggerRun, EndingSignalsWriteTheStopLineAndSigpipeIsIgnored)
+{
+    const std::string telegram = linktest::sensorTelegram(0x00, {0x0014, 0x0028, 0x07D0, 0x003C, 0x0005, 0x03B6,
+                                                                 0x0000, 0x0000, 0x0000, 0x0258, 0x0000, 0x0006});
+    struct Case {
+        int sig;
+        bool sigpipeBefore;
+    };
+    for (const Case c : {Case{SIGTERM, true}, Case{SIGINT, false}, Case{SIGHUP, false}}) {
+        SCOPED_TRACE(strsignal(c.sig));
+        LoggerFolder folder;
+        testsupport::PtyPair line;
+        line.linkAs(folder.path(), 1);
+        const auto logger = folder.startLogger();
+        ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+
+        if (c.sigpipeBefore)
+            logger->signal(SIGPIPE);
+        line.write(telegram);
+        EXPECT_TRUE(waitFor([&] { return e2e::dataTexts(folder.dataLog()).size() == 1; }, 10s));
+        EXPECT_TRUE(logger->running());
+
+        logger->signal(c.sig);
+        EXPECT_EQ(logger->waitExit(10s), 0);
+        EXPECT_EQ(e2e::dataTexts(folder.dataLog()), std::vector<std::string>{withoutCrLf(telegram)});
+        expectStartedAndStopped(folder);
+    }
 }
 
 // Per record code, from the relay's closing report "code XX: N".

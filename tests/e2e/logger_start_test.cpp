@@ -1,10 +1,12 @@
 // The built logger's start: an exit requested while a start-up box is open
-// ends it there, a screen below the minimum shows the warning only, and a
-// second copy in the same program folder touches no file.
+// ends it there, a screen below the minimum shows the warning only, a second
+// copy in the same program folder touches no file, and a named pipe where the
+// program writes a file is refused, not waited for.
 
 #include "child_process.h"
 #include "logger_folder.h"
 
+#include "support/named_pipe.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +105,8 @@ TEST(LoggerStart, SecondCopyInTheSameFolderTouchesNoFile)
     line.linkAs(folder.path(), 1);
     const auto first = folder.startLogger();
     ASSERT_TRUE(folder.waitForStartLine()) << testsupport::readFile(folder.path() / "logger.err");
+    // The event file's start line follows the data-log file's.
+    ASSERT_TRUE(waitFor([&] { return e2e::readLogLines(folder.eventFile()).size() == 1; }, 20s));
 
     testsupport::TempFolder output;
     auto before = snapshot(folder.path());
@@ -126,6 +131,52 @@ TEST(LoggerStart, SecondCopyInTheSameFolderTouchesNoFile)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.front().text, "Measure Started at Main_Engine !");
     EXPECT_EQ(lines.back().text, "Measure Stopped");
+}
+
+const std::string kSettingsBox = "Ravo-logger.ini   File Error!!: Please reenter settings with menu Setup, ";
+
+// A named pipe under a name the program writes would stop it in open() for
+// good, deaf to SIGTERM. Each is refused through the writer's own failure
+// path, with its message, and the program still ends on SIGTERM.
+TEST(LoggerStart, NamedPipeWhereTheProgramWritesIsRefused)
+{
+    struct Case {
+        std::string what;
+        std::function<fs::path(const LoggerFolder&)> pipeAt;
+        std::function<void(const LoggerFolder&)> prepare;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"the day's data-log file", [](const LoggerFolder& f) { return f.logDir() / (e2e::todayStamp() + "Vu_Main_Engine.nrd"); },
+         {}, {"Ravo-Derevu1: Directory for Logfile doesn't exist, start setup Installation ! 2"}},
+        {"the event file", [](const LoggerFolder& f) { return f.eventFile(); }, {},
+         {"Ravo-Derevu1: Directory for Eventfile doesn't exist, start setup Installation ! 3"}},
+        // A corrected key is written in place when the temporary name is taken.
+        {"the settings file's temporary name",
+         [](const LoggerFolder& f) { return fs::path(f.settingsFile().string() + ".tmp"); },
+         [](const LoggerFolder& f) { replaceInFile(f.settingsFile(), "REFRESH=1", "REFRESH=5"); },
+         {kSettingsBox + "check setup chart, refresh time ! !"}},
+        // Another version's file is kept as .bak before it is rebuilt.
+        {"the settings file's backup", [](const LoggerFolder& f) { return fs::path(f.settingsFile().string() + ".bak"); },
+         [](const LoggerFolder& f) { replaceInFile(f.settingsFile(), "Version 3.16_1", "Version 3.15_0"); },
+         {kSettingsBox + "settings file could not be backed up ! !"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoggerFolder folder;
+        testsupport::PtyPair line;
+        line.linkAs(folder.path(), 1);
+        if (c.prepare)
+            c.prepare(folder);
+        testsupport::NamedPipe pipe(c.pipeAt(folder));
+        const auto logger = folder.startLogger();
+        EXPECT_TRUE(waitFor([&] { return folder.shownMessages().size() >= c.messages.size(); }, 20s))
+            << testsupport::readFile(folder.path() / "logger.err");
+        logger->signal(SIGTERM);
+        ASSERT_EQ(logger->waitExit(10s), 0) << testsupport::readFile(folder.path() / "logger.err");
+        EXPECT_EQ(folder.shownMessages(), c.messages);
+        EXPECT_TRUE(pipe.stillAPipe());
+    }
 }
 
 }  // namespace

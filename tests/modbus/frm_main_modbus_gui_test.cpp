@@ -37,6 +37,8 @@ protected:
     // The main settings and, in the same file, the Modbus TCP section.
     void start(const std::string& modbusKeys)
     {
+        // COM1 is a pty of the test's own: /dev/ttyS0 is root's and dialout's only.
+        line.linkAs(folder.path(), 1);
         testsupport::writeFile(folder / "Ravo-derevu1.ini",
                                "[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\nBAUDRATE=9600\r\nINSTALLATION=Main_Engine\r\n"
                                "REFRESH=2\r\nPASSWORD=tpx\r\nAUTOSTART=0\r\nSWAPDATE=0\r\n[Ravo-Derevu1]\r\n" +
@@ -49,6 +51,7 @@ protected:
     modbus::ModbusExport& modbus() { return window->modbusExport(); }
 
     testsupport::TempFolder folder;
+    testsupport::PtyPair line;
     common::MeasurementData data;
     common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
     std::unique_ptr<monitor::FrmMain> window;

@@ -4,6 +4,7 @@
 #include "monitor/frm_abort.h"
 
 #include "settings/password.h"
+#include "support/costly_hash.h"
 #include "support/modal_watcher_gui.h"
 
 #include <QApplication>
@@ -140,6 +141,48 @@ TEST_F(FrmAbortTest, TypedPasswordIsCheckedCharacterForCharacter)
         EXPECT_EQ(enabled, c.matches);
         EXPECT_EQ(status, c.matches ? -1 : 0);
     }
+}
+
+// A stored hash costlier than ours (the settings file is anyone's to edit) is
+// checked off the window's thread: the prompt stays live while it runs, "Stop
+// Logging" comes on when the check of the text now in the box matches, and an
+// answer for any other text, or for an earlier showing, never enables it.
+TEST_F(FrmAbortTest, CostlierStoredHashIsCheckedWhileThePromptStaysLive)
+{
+    const std::string costly = testsupport::costlyHash("tpx");
+    const auto checked = [&] { return testsupport::waitUntil([&] { return !prompt.matcher().busy(); }, 30000); };
+
+    bool disabledAfterTyping = false;
+    bool enabledByTheAnswer = false;
+    std::int16_t status = ask(costly, [&] {
+        type("tpx");
+        disabledAfterTyping = !prompt.Cmdstop->isEnabled();
+        enabledByTheAnswer = testsupport::waitUntil([&] { return prompt.Cmdstop->isEnabled(); }, 30000);
+        QTest::keyClick(prompt.TextPassword, Qt::Key_Return);
+    });
+    EXPECT_TRUE(disabledAfterTyping);
+    EXPECT_TRUE(enabledByTheAnswer);
+    EXPECT_EQ(status, -1);
+
+    // One more character before the check is done: its answer is the one that counts.
+    bool enabledAtTheEnd = true;
+    status = ask(costly, [&] {
+        type("tpx");
+        type("x");
+        EXPECT_TRUE(checked());
+        enabledAtTheEnd = prompt.Cmdstop->isEnabled();
+    });
+    EXPECT_FALSE(enabledAtTheEnd);
+    EXPECT_EQ(status, 0);
+
+    // Closed while its check runs, opened again: that answer is gone with it.
+    ask(costly, [&] { type("tpx"); });  // "Continue Logging" at once
+    EXPECT_TRUE(prompt.matcher().busy());
+    ask(costly, [&] {
+        EXPECT_TRUE(checked());
+        enabledAtTheEnd = prompt.Cmdstop->isEnabled();
+    });
+    EXPECT_FALSE(enabledAtTheEnd);
 }
 
 }  // namespace

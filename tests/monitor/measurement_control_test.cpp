@@ -234,6 +234,34 @@ TEST_F(MeasurementTest, ExitDuringMeasurementWritesTheShortStopLine)
     EXPECT_EQ(file("events_Ravo.txt").find("Stopped"), std::string::npos);
 }
 
+// The last lines of a measurement are brought to the disk at once, after
+// both files have them; nothing waits for the next second.
+TEST_F(MeasurementTest, StopAndExitLinesAreSyncedAtOnce)
+{
+    struct Case {
+        std::string what;
+        std::function<void()> stop;
+        Lines tail;
+    };
+    const Case cases[] = {
+        {"password stop", [this] { control.MenueStartStop_Click(); },
+         {"file " + kDay + ": " + kStop, "file events_Ravo.txt: " + kStop, "sync", "box Measure Stopped"}},
+        {"exit", [this] { control.ExitProgram(); }, {"file " + kDay + ": Measure Stopped", "sync", "end"}},
+    };
+    files.journalSyncs = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        events.SetInfotext("Ready Relay ON !");  // a line within the same second
+        take();
+        c.stop();
+        const Lines j = take();
+        ASSERT_GE(j.size(), c.tail.size());
+        EXPECT_EQ(Lines(j.end() - static_cast<long>(c.tail.size()), j.end()), c.tail);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "sync"), 1);
+    }
+}
+
 TEST_F(MeasurementTest, ExitWhenIdleWritesNothing)
 {
     control.ExitProgram();

@@ -11,6 +11,7 @@
 
 #include "settings/settings_fixtures.h"
 #include "support/file_size_limit.h"
+#include "support/named_pipe.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -208,6 +209,40 @@ TEST_F(FileIoTest, WriteToAFullDeviceFails)
     fs::create_symlink("/dev/full", file());
     EXPECT_FALSE(settings::replaceFile(file(), "anything\r\n"));
     EXPECT_TRUE(fs::is_symlink(file()));
+}
+
+// A named pipe under the file's own name (a backup name, say) or under the
+// temporary name is never written into and never waited for: the file itself
+// is refused; a pipe under the temporary name only blocks that name, as a
+// folder there does, and the file is written in place.
+TEST_F(FileIoTest, NamedPipeIsNeitherWrittenNorWaitedFor)
+{
+    fs::path temp = file();
+    temp += ".tmp";
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "with a reader" : "without a reader");
+        {
+            testsupport::NamedPipe pipe(file());
+            if (reader)
+                pipe.openReader();
+            EXPECT_FALSE(settings::replaceFile(file(), "new\r\n"));
+            EXPECT_EQ(pipe.written(), "");
+            EXPECT_TRUE(pipe.stillAPipe());
+        }
+        fs::remove(file());
+        writeFile(file(), "old\r\n");
+        {
+            testsupport::NamedPipe pipe(temp);
+            if (reader)
+                pipe.openReader();
+            EXPECT_TRUE(settings::replaceFile(file(), "new\r\n"));
+            EXPECT_EQ(readFile(file()), "new\r\n");
+            EXPECT_EQ(pipe.written(), "");
+            EXPECT_TRUE(pipe.stillAPipe());
+        }
+        fs::remove(temp);
+        fs::remove(file());
+    }
 }
 
 TEST_F(FileIoTest, NamesResolveWithoutRegardToCase)

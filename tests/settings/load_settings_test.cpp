@@ -1,6 +1,8 @@
 #include "settings/load_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -115,6 +117,51 @@ TEST_F(LoadSettingsTest, FirstStartBuildsTheDefaultFile)
     EXPECT_FALSE(fs::exists(dir / "Ravo-derevu1.ini.bak"));
 }
 
+// The changes to one name of a folder while a watch was on, in order.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE);
+    }
+    ~FolderWatch() { ::close(fd_); }
+    Lines eventsOf(const std::string& name)
+    {
+        Lines seen;
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+                const auto* e = reinterpret_cast<inotify_event*>(p);
+                if (e->len == 0 || name != e->name)
+                    continue;
+                seen.push_back((e->mask & IN_CREATE)     ? "created"
+                               : (e->mask & IN_MODIFY)   ? "written"
+                               : (e->mask & IN_MOVED_TO) ? "replaced"
+                                                         : "removed");
+            }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+// The new file comes into being whole, in one replacement: a start killed at
+// any point leaves no file, the old one, or the whole new one (never one
+// without its stop password, which anyone could then stop the logger with).
+TEST_F(LoadSettingsTest, RebuildReplacesTheFileOnceAndWhole)
+{
+    for (const std::string& old : {std::string(), crlf({"[RAVO-LOGGER Version 3.15_2]", "COM=4"})}) {
+        SCOPED_TRACE(old.empty() ? "no file" : "another version");
+        if (!old.empty())
+            writeFile(file(), old);
+        FolderWatch watch(dir.path());
+        load();
+        EXPECT_EQ(watch.eventsOf("Ravo-derevu1.ini"), Lines{"replaced"});
+        EXPECT_EQ(settings::splitLines(content(), 100).size(), 8u);
+    }
+}
+
 TEST_F(LoadSettingsTest, ValidFileLoadsEveryMemberAndEnablesStart)
 {
     putValid();
@@ -160,9 +207,13 @@ TEST_F(LoadSettingsTest, OtherVersionIsKeptAsBackupAndRebuilt)
     EXPECT_EQ(host.boxes.at(0).text, boxText("default Ravo-logger.ini file created !"));
 }
 
+// Besides what an editor adds (below), every difference makes another header.
 TEST_F(LoadSettingsTest, HeaderComparisonIsExact)
 {
-    for (const std::string header : {"[ravo-logger Version 3.16_1]", "[RAVO-LOGGER Version 3.16_1] ", ""}) {
+    const Lines headers = {"[ravo-logger Version 3.16_1]", "", " " + kHeader, "\t" + kHeader, kHeader + "x",
+                           kHeader + " x", "\xEF\xBB\xBF\xEF\xBB\xBF" + kHeader, "\xEF\xBB" + kHeader,
+                           "\xFF\xFE" + kHeader, kHeader + "\xC2\xA0"};
+    for (const std::string& header : headers) {
         SCOPED_TRACE(header);
         Lines lines = validLines();
         lines[0] = header;
@@ -170,6 +221,32 @@ TEST_F(LoadSettingsTest, HeaderComparisonIsExact)
         load();
         EXPECT_TRUE(content().starts_with(kHeader + "\r\nCOM=1\r\n"));
         EXPECT_EQ(readFile(dir / "Ravo-derevu1.ini.bak"), crlf(lines));
+    }
+}
+
+// Editors save a UTF-8 byte-order mark in front, and blanks or tabs are
+// easily left at the end of the line: the header is the same, the settings
+// load as they stand, and the file is written back with the header alone.
+TEST_F(LoadSettingsTest, HeaderSavedByAnEditorIsTheSameHeader)
+{
+    const Lines headers = {"\xEF\xBB\xBF" + kHeader, kHeader + " ", kHeader + "\t", "\xEF\xBB\xBF" + kHeader + " \t  "};
+    for (const std::string& header : headers) {
+        SCOPED_TRACE(header);
+        host = FakeSettingsHost{};
+        Lines lines = validLines({{"PASSWORD", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA"}});
+        lines[0] = header;
+        lines.push_back("[Ravo-Derevu1]");
+        lines.push_back("IPport=502");
+        writeFile(file(), crlf(lines));
+        load();
+        lines[0] = kHeader;
+        EXPECT_EQ(content(), crlf(lines));
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.startEnabled, 1);
+        EXPECT_EQ(config.Password, "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA");
+        EXPECT_EQ(config.AutoStart, 1);
+        EXPECT_EQ(config.LogDir, "/data/logs/");
+        EXPECT_FALSE(fs::exists(dir / "Ravo-derevu1.ini.bak"));
     }
 }
 
@@ -475,12 +552,15 @@ TEST_F(LoadSettingsTest, ReadOnlyFileIsNeverRewritten)
     };
     Lines otherVersion = validLines();
     otherVersion[0] = "[RAVO-LOGGER Version 3.15_2]";
+    Lines withMark = validLines({{"COM", "1"}});
+    withMark[0] = "\xEF\xBB\xBF" + kHeader;
     const Case cases[] = {
         {"nothing to correct", validLines({{"COM", "1"}}), 1, true},
         {"port number corrected", validLines({{"COM", "17"}}), 1, false},
         {"baud rate appended", validLines({{"BAUDRATE", "-"}}), 3, false},
         {"refresh corrected", validLines({{"REFRESH", "5"}}), 3, false},
         {"other version rebuilt", otherVersion, 9, false},
+        {"header saved with a byte-order mark", withMark, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

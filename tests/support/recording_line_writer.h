@@ -28,7 +28,16 @@ public:
         return ok;
     }
 
+    // With journalSyncs, a request to sync is the entry "sync".
+    void syncNow() override
+    {
+        if (journalSyncs)
+            journal_.push_back("sync");
+        real_.syncNow();
+    }
+
     std::set<std::string> failPaths;
+    bool journalSyncs = false;
 
 private:
     std::vector<std::string>& journal_;
