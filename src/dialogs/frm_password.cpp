@@ -3,10 +3,10 @@
 #include "common/message_box.h"
 #include "common/qt_text.h"
 #include "dialogs/dialog_look.h"
-#include "dialogs/settings_save.h"
 #include "monitor/twips_geometry.h"
 #include "settings/load_settings.h"
 #include "settings/password.h"
+#include "settings/settings_save.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +90,7 @@ void FrmPassword::CmdOk_Click()
     }
     // Whether or not the file took it, the new password holds for this run,
     // through every reload of the settings.
-    const bool saved = saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
+    const bool saved = settings::saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
     config_.Password = *stored;
     config_.UnsavedPassword = saved ? std::nullopt : stored;
     accept();

@@ -13,10 +13,10 @@
 #include "dialogs/frm_status_text.h"
 #include "dialogs/frm_version.h"
 #include "dialogs/product_texts.h"
-#include "dialogs/settings_save.h"
 #include "link/data_log_file.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/load_settings.h"
+#include "settings/settings_save.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -90,10 +90,10 @@ void MenuCommands::MenueSetupInstallation_Click()
     config.Installation = dialog.GetInstallation();
     config.LogDir = dialog.GetDirectory();
     config.RefreshMode = dialog.GetRefresh();
-    saveSettings(p_.window, p_.cfg, config.ConfigFileName,
-                 {{"INSTALLATION", config.Installation},
-                  {"LOGDIR", config.LogDir},
-                  {"REFRESH", std::to_string(config.RefreshMode)}});
+    settings::saveSettings(p_.window, p_.cfg, config.ConfigFileName,
+                           {{"INSTALLATION", config.Installation},
+                            {"LOGDIR", config.LogDir},
+                            {"REFRESH", std::to_string(config.RefreshMode)}});
     // Its box may have been answered with an exit request.
     if (p_.programEnded())
         return;
@@ -120,8 +120,8 @@ void MenuCommands::MenueSetupSerialPort_Click()
         return;
     if (ok) {
         config.ComPort = dialog.GetCommPortNumber();
-        saveSettings(p_.window, p_.cfg, config.ConfigFileName,
-                     {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
+        settings::saveSettings(p_.window, p_.cfg, config.ConfigFileName,
+                               {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
         if (p_.programEnded())
             return;
     }

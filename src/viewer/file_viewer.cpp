@@ -3,10 +3,10 @@
 #include "common/message_box.h"
 #include "common/program_title.h"
 #include "common/qt_text.h"
-#include "dialogs/settings_save.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
+#include "settings/settings_save.h"
 #include "viewer/replay_line.h"
 
 #include <QAction>
@@ -143,7 +143,7 @@ bool FileViewer::MenueFileSwap_Click()
     const std::string file =
         ctx_.config.ConfigFileName.empty() ? settings::kConfigFileName : ctx_.config.ConfigFileName;
     // The swap holds for this run whether or not it could be stored.
-    return dialogs::saveSettings(&ctx_.window, ctx_.cfg, file, {{"SWAPDATE", SwapMonthDay_ ? "1" : "0"}});
+    return settings::saveSettings(&ctx_.window, ctx_.cfg, file, {{"SWAPDATE", SwapMonthDay_ ? "1" : "0"}});
 }
 
 void FileViewer::setSwapMonthDay(bool on)

@@ -7,9 +7,11 @@
 #include "common/measurement_data.h"
 #include "monitor/frm_main.h"
 #include "settings/password.h"
+#include "support/modal_script_gui.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "../settings/settings_fixtures.h"
 
 #include <QAction>
 #include <QDialog>
@@ -30,17 +32,8 @@
 namespace dialogtest {
 
 inline const common::LocalDateTime kNow{2024, 2, 3, 14, 5, 9};
-inline constexpr char kSettingsName[] = "Ravo-derevu1.ini";
-
-// A settings file of the current version: the given lines after the header,
-// each ended by CR LF.
-inline std::string settingsText(const std::vector<std::string>& lines)
-{
-    std::string s = "[RAVO-LOGGER Version 3.16_1]\r\n";
-    for (const std::string& l : lines)
-        s += l + "\r\n";
-    return s;
-}
+using settingstest::kSettingsName;
+using settingstest::settingsText;
 
 // The usual lines, with the stop password "tpx" hashed.
 inline std::vector<std::string> usualLines(const std::string& autostart = "0")
@@ -49,53 +42,7 @@ inline std::vector<std::string> usualLines(const std::string& autostart = "0")
             "PASSWORD=" + settings::hashPassword("tpx").value(), "AUTOSTART=" + autostart, "SWAPDATE=0"};
 }
 
-// Answers the modal windows in the order they are shown: each dialog takes
-// the next step; message boxes are recorded and confirmed with OK without
-// taking a step. Windows shown after the last step are rejected.
-class ModalScript {
-public:
-    using Step = std::function<void(QWidget* modal)>;
-
-    ModalScript() : watcher_([this](QWidget* m) { answer(m); }) {}
-    explicit ModalScript(std::vector<Step> steps) : ModalScript() { add(std::move(steps)); }
-
-    void add(std::vector<Step> steps)
-    {
-        for (Step& s : steps)
-            steps_.push_back(std::move(s));
-    }
-    // "caption|text" of every message box, in order.
-    QStringList messages() const { return watcher_.messages(); }
-    // Captions of every modal window that is no message box, in order.
-    QStringList windows() const { return windows_; }
-    // Icons of the message boxes, in order.
-    std::vector<QMessageBox::Icon> icons() const { return icons_; }
-    bool allStepsTaken() const { return steps_.empty(); }
-
-private:
-    void answer(QWidget* modal)
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            icons_.push_back(box->icon());
-            box->accept();
-            return;
-        }
-        windows_ << modal->windowTitle();
-        if (steps_.empty()) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            return;
-        }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step(modal);
-    }
-
-    testsupport::ModalWatcher watcher_;
-    std::deque<Step> steps_;
-    QStringList windows_;
-    std::vector<QMessageBox::Icon> icons_;
-};
+using testsupport::ModalScript;
 
 // The modal as the window class expected, or a failed test and null.
 template <typename T>

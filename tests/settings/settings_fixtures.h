@@ -1,5 +1,6 @@
 #pragma once
-// Helpers for the settings tests: a recording SettingsHost and CR LF joining.
+// Helpers for the settings tests: a recording SettingsHost, CR LF joining and
+// settings file texts.
 
 #include <cstdint>
 #include <string>
@@ -70,6 +71,15 @@ inline std::string crlf(const std::vector<std::string>& lines)
     for (const auto& l : lines)
         s += l + "\r\n";
     return s;
+}
+
+inline constexpr char kSettingsName[] = "Ravo-derevu1.ini";
+
+// A settings file of the current version: the given lines after the header,
+// each ended by CR LF.
+inline std::string settingsText(const std::vector<std::string>& lines)
+{
+    return "[RAVO-LOGGER Version 3.16_1]\r\n" + crlf(lines);
 }
 
 }  // namespace settingstest

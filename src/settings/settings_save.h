@@ -9,10 +9,8 @@
 class QWidget;
 
 namespace settings {
-class RdWrConfig;
-}
 
-namespace dialogs {
+class RdWrConfig;
 
 inline constexpr char kSettingsNotSavedText[] = "settings could not be saved !";
 
@@ -26,7 +24,6 @@ struct SettingKey {
 // or read-only file, a full file without the key), one box "settings could
 // not be saved !" with the program's title and no icon tells the operator.
 // True when every key was saved.
-bool saveSettings(QWidget* parent, settings::RdWrConfig& cfg, const std::string& file,
-                  std::initializer_list<SettingKey> keys);
+bool saveSettings(QWidget* parent, RdWrConfig& cfg, const std::string& file, std::initializer_list<SettingKey> keys);
 
-}  // namespace dialogs
+}  // namespace settings

@@ -1,15 +1,19 @@
 // The one way the dialogs (and Swap Month-Day) save keys: every key tried,
 // a key that did not reach the file told in one box, never passed as saved.
 
-#include "dialogs/settings_save.h"
+#include "settings/settings_save.h"
 
-#include "dialogs/dialog_test_support.h"
 #include "settings/rd_wr_config.h"
+#include "settings/settings_fixtures.h"
+#include "support/modal_script_gui.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-using dialogtest::ModalScript;
-using dialogtest::settingsText;
+using settingstest::settingsText;
+using testsupport::ModalScript;
 
 TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
 {
@@ -37,13 +41,14 @@ TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
         SCOPED_TRACE(c.what);
         testsupport::TempFolder folder;
         if (!c.lines.empty())
-            testsupport::writeFile(folder / dialogtest::kSettingsName, settingsText(c.lines));
+            testsupport::writeFile(folder / settingstest::kSettingsName, settingsText(c.lines));
         settings::RdWrConfig cfg(folder.path());
         ModalScript script;
-        EXPECT_EQ(dialogs::saveSettings(nullptr, cfg, dialogtest::kSettingsName, {{"A", "1"}, {"B", "2"}}), c.saved);
+        EXPECT_EQ(settings::saveSettings(nullptr, cfg, settingstest::kSettingsName, {{"A", "1"}, {"B", "2"}}),
+                  c.saved);
         EXPECT_EQ(script.messages(),
                   c.saved ? QStringList{} : QStringList{"Ravo-Derevu1|settings could not be saved !"});
-        EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), c.after);
+        EXPECT_EQ(testsupport::readFile(folder / settingstest::kSettingsName), c.after);
     }
 }
 
