@@ -11,9 +11,9 @@
 #include "evaluator_model.h"
 #include "instruments/strip_chart.h"
 #include "link/data_log_file.h"
-#include "monitor/frm_main.h"
 #include "viewer/file_viewer.h"
 #include "viewer/replay.h"
+#include "window/frm_main.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -160,7 +160,7 @@ struct Bench {
     QTemporaryDir dir;
     DataLogFile file;
     common::MeasurementData data;
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
 };
 
 // One file and one window per size, made at first use and dropped by main()
@@ -181,7 +181,7 @@ Bench& bench(std::uint64_t size)
     b = std::make_unique<Bench>();
     b->file = writeDataLog(b->dir.filePath("20230619Vu_Main_Engine.nrd").toStdString(), size);
     static common::SystemClock clock;
-    b->window = std::make_unique<monitor::FrmMain>(b->data, b->dir.path(), b->dir.path(), clock);
+    b->window = std::make_unique<window::FrmMain>(b->data, b->dir.path(), b->dir.path(), clock);
     b->window->setEndProcess([] {});
     b->window->show();
     QCoreApplication::processEvents();

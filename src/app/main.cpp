@@ -5,8 +5,8 @@
 #include "common/measurement_data.h"
 #include "common/message_box.h"
 #include "common/qt_text.h"
-#include "monitor/frm_main.h"
 #include "monitor/single_copy_lock.h"
+#include "window/frm_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     // The one instance of the measurement records for the whole run.
     common::MeasurementData data;
     const common::SystemClock clock;
-    monitor::FrmMain window(data, programFolder, QDir::currentPath(), clock);
+    window::FrmMain window(data, programFolder, QDir::currentPath(), clock);
     exitRequested = [&window] { window.ExitProgram(); };
 
     if (!window.Form_Load())

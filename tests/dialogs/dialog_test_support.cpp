@@ -103,7 +103,7 @@ void MainWindowTest::start(const std::string& settings)
     if (!settings.empty())
         testsupport::writeFile(settingsPath(), settings);
     const QString dir = QString::fromStdString(folderText());
-    window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
+    window = std::make_unique<window::FrmMain>(data, dir, dir, clock);
     window->setEndProcess([] {});
     ASSERT_TRUE(window->Form_Load());
 }

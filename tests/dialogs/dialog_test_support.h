@@ -5,12 +5,12 @@
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
-#include "monitor/frm_main.h"
 #include "settings/password.h"
 #include "support/modal_script_gui.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "window/frm_main.h"
 #include "../settings/settings_fixtures.h"
 
 #include <QAction>
@@ -92,7 +92,7 @@ protected:
     testsupport::PtyPair pty;
     common::MeasurementData data;
     common::ManualClock clock{kNow};
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
 };
 
 }  // namespace dialogtest

@@ -114,7 +114,7 @@ TEST(ReviewPictures, MainWindowNameLabelAndExtendedButtonFit)
     common::MeasurementData data;
     common::ManualClock clock{dialogtest::kNow};
     const QString dir = QString::fromStdString(folder.path().string());
-    monitor::FrmMain window(data, dir, dir, clock);
+    window::FrmMain window(data, dir, dir, clock);
     EXPECT_EQ(captionsThatDoNotFit(window.controls().Lbl_name), QStringList{});
     EXPECT_EQ(captionsThatDoNotFit(window.controls().FrameMessages), QStringList{});
 }

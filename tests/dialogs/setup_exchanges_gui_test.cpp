@@ -445,7 +445,7 @@ TEST_F(SetupExchangeTest, ReadOnlySettingsFileIsToldInEveryExchangeAndStaysAsItW
         // The unprivileged half: the program folder and its settings file are read-only.
         EXPECT_NE(::geteuid(), 0u);
         const QString dir = QString::fromStdString(testsupport::unprivilegedCopyArgument());
-        window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
+        window = std::make_unique<window::FrmMain>(data, dir, dir, clock);
         window->setEndProcess([] {});
         {
             ModalScript startUpBoxes;
@@ -499,7 +499,7 @@ TEST_F(SetupExchangeTest, SettingsFileMadeReadOnlyBeforeAnExchangeIsToldAndKeptA
         const auto file = dir / dialogtest::kSettingsName;
         const QString program = QString::fromStdString(dir.string());
         pty.linkAs(dir, 1);
-        window = std::make_unique<monitor::FrmMain>(data, program, program, clock);
+        window = std::make_unique<window::FrmMain>(data, program, program, clock);
         window->setEndProcess([] {});
         {
             ModalScript startUpBoxes;

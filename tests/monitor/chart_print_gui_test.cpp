@@ -6,11 +6,11 @@
 
 #include "common/measurement_data.h"
 #include "instruments/strip_chart.h"
-#include "monitor/frm_main.h"
 #include "support/modal_watcher_gui.h"
 #include "support/poppler_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
+#include "window/frm_main.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,7 +52,7 @@ protected:
                     dlg->accept();
             }
         });
-        window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
+        window = std::make_unique<window::FrmMain>(data, QString::fromStdString(folder.path().string()),
                                                     QString::fromStdString(folder.path().string()), clock);
         window->setEndProcess([] {});
         ASSERT_TRUE(window->Form_Load());
@@ -71,7 +71,7 @@ protected:
     common::MeasurementData data;
     common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
     ModalWatcher watcher;
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
     QString pdf;
     QString fileToLoad;
     int printDialogs = 0;

@@ -7,16 +7,16 @@
 
 #include "common/measurement_data.h"
 #include "instruments/led.h"
-#include "instruments/paint_counter.h"
 #include "instruments/linear_gauge.h"
+#include "instruments/paint_counter.h"
 #include "instruments/plot.h"
 #include "instruments/strip_chart.h"
-#include "monitor/frm_main.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 #include "viewer/line_reader.h"
 #include "viewer/replay_lines.h"
+#include "window/frm_main.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -79,7 +79,7 @@ protected:
                 if (auto* dlg = qobject_cast<QDialog*>(modal))
                     dlg->accept();
         });
-        window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
+        window = std::make_unique<window::FrmMain>(data, QString::fromStdString(folder.path().string()),
                                                     QString::fromStdString(folder.path().string()), clock);
         window->setEndProcess([this] { ++ended; });
         ASSERT_TRUE(window->Form_Load());
@@ -113,7 +113,7 @@ protected:
     common::MeasurementData data;
     common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
     ModalWatcher watcher;
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
     QString fileToLoad;
     QStringList dialogFilters;  // of the last file dialog shown
     int ended = 0;
@@ -122,7 +122,7 @@ protected:
 };
 
 // What the operator sees of the window's file and logging controls, as text.
-std::map<std::string, std::string> operatorView(monitor::FrmMain& w)
+std::map<std::string, std::string> operatorView(window::FrmMain& w)
 {
     monitor::FrmMainControls& c = w.controls();
     std::map<std::string, std::string> v;

@@ -1,4 +1,4 @@
-#include "monitor/frm_main.h"
+#include "window/frm_main.h"
 
 #include "common/message_box.h"
 #include "common/qt_text.h"
@@ -40,7 +40,9 @@
 #include <initializer_list>
 #include <vector>
 
-namespace monitor {
+namespace window {
+
+using namespace monitor;
 
 namespace {
 
@@ -849,4 +851,4 @@ void FrmMain::openAlarmWindow(AlarmLabel label)
         keepAlarmClearOf(abort_->frameGeometry());
 }
 
-}  // namespace monitor
+}  // namespace window

@@ -2,7 +2,7 @@
 // a stored hash costlier than ours, the window's thread goes on reading the
 // serial line, and every telegram that arrives meanwhile is logged.
 
-#include "monitor/frm_main.h"
+#include "window/frm_main.h"
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
@@ -48,7 +48,7 @@ TEST(StopPrompt, TelegramsAreLoggedWhileACostlyStoredHashIsChecked)
     common::MeasurementData data;
     const common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
     const QString programFolder = QString::fromStdString(folder.path().string());
-    monitor::FrmMain window(data, programFolder, programFolder, clock);
+    window::FrmMain window(data, programFolder, programFolder, clock);
     window.setEndProcess([] {});
     ASSERT_TRUE(window.Form_Load());
     ASSERT_TRUE(window.LoggingActive());

@@ -3,7 +3,7 @@
 // setup window modeless, the export going on while a modal window is open,
 // and the program ending without a word from it.
 
-#include "monitor/frm_main.h"
+#include "window/frm_main.h"
 
 #include "modbus/frm_setup_tcp.h"
 #include "modbus/modbus_export.h"
@@ -44,7 +44,7 @@ protected:
                                "REFRESH=2\r\nPASSWORD=tpx\r\nAUTOSTART=0\r\nSWAPDATE=0\r\n[Ravo-Derevu1]\r\n" +
                                    modbusKeys);
         const QString dir = QString::fromStdString(folder.path().string());
-        window = std::make_unique<monitor::FrmMain>(data, dir, dir, clock);
+        window = std::make_unique<window::FrmMain>(data, dir, dir, clock);
         window->setEndProcess([this] { ++ended; });
         ASSERT_TRUE(window->Form_Load());
     }
@@ -54,7 +54,7 @@ protected:
     testsupport::PtyPair line;
     common::MeasurementData data;
     common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
     int ended = 0;
 };
 
@@ -167,7 +167,7 @@ TEST(FrmMainModbusModal, BlocksKeepGoingOutWhileAModalWindowIsOpen)
         common::MeasurementData data;
         common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
         const QString dir = QString::fromStdString(folder.path().string());
-        monitor::FrmMain window(data, dir, dir, clock);
+        window::FrmMain window(data, dir, dir, clock);
         window.setEndProcess([] {});
         ASSERT_TRUE(window.Form_Load()) << c.name;
         ASSERT_TRUE(window.LoggingActive()) << c.name;

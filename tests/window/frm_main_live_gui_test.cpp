@@ -2,7 +2,7 @@
 // display tick on gauges, lamps and chart, and the alarm window with its
 // sound and confirmation.
 
-#include "monitor/frm_main.h"
+#include "window/frm_main.h"
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
@@ -10,9 +10,9 @@
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
+#include "link/serial_port.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
-#include "link/serial_port.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
@@ -75,7 +75,7 @@ protected:
         writeFile(folder / "Ravo-derevu1.ini",
                   "[RAVO-LOGGER Version 3.16_1]\r\nCOM=1\r\nBAUDRATE=9600\r\nINSTALLATION=Main_Engine\r\n"
                   "REFRESH=1\r\nPASSWORD=tpx\r\nAUTOSTART=1\r\nSWAPDATE=0\r\n");
-        window = std::make_unique<monitor::FrmMain>(data, QString::fromStdString(folder.path().string()),
+        window = std::make_unique<window::FrmMain>(data, QString::fromStdString(folder.path().string()),
                                                     QString::fromStdString(folder.path().string()), clock);
         window->setEndProcess([] {});
         window->setAlarmSound(std::make_unique<RecordingSound>(played, beeps));
@@ -113,7 +113,7 @@ protected:
     ModalWatcher watcher;
     common::MeasurementData data;
     common::ManualClock clock{{2024, 2, 3, 14, 5, 9}};
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
     QStringList played;
     int beeps = 0;
 };

@@ -13,8 +13,8 @@
 #include "monitor/alarm_sound.h"
 #include "monitor/chart_channels.h"
 #include "monitor/display_tick.h"
-#include "monitor/frm_alert.h"
 #include "monitor/event_log.h"
+#include "monitor/frm_alert.h"
 #include "monitor/frm_main_controls.h"
 #include "monitor/main_layout.h"
 #include "monitor/measurement_control.h"
@@ -43,18 +43,20 @@ class ModbusExport;
 }
 
 namespace monitor {
-
 class FrmAbort;
+}
+
+namespace window {
 
 class FrmMain : public QMainWindow,
                 public evalink::DecoderView,
                 public settings::SettingsHost,
-                public EventLogView,
-                public MeasurementView,
+                public monitor::EventLogView,
+                public monitor::MeasurementView,
                 public evalink::ClockGuardView,
-                public ChartSelectionView,
-                public StatusActions,
-                public AlertRecorder {
+                public monitor::ChartSelectionView,
+                public monitor::StatusActions,
+                public monitor::AlertRecorder {
     Q_OBJECT
 
 public:
@@ -80,10 +82,10 @@ public:
     bool programEnded() const override { return ended_; }
 
     // For tests and the other windows.
-    FrmMainControls& controls() { return c_; }
+    monitor::FrmMainControls& controls() { return c_; }
     const settings::Config& config() const { return config_; }
     const evalink::LogFileState& logState() const { return logState_; }
-    FrmAbort& stopPrompt() { return *abort_; }
+    monitor::FrmAbort& stopPrompt() { return *abort_; }
     evalink::SerialPort& serialPort() { return *port_; }
     QTimer& TimerDisplay() { return timerDisplay_; }
     QTimer& Timer_TCP() { return timerTcp_; }
@@ -93,9 +95,9 @@ public:
     // Replaces the screen size the start-up checks (tests try other screens).
     void setScreenSize(std::function<QSize()> size) { screenSize_ = std::move(size); }
     // Replaces the alarm sounds (tests record what was asked to play).
-    void setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
-    AlarmSound& alarmSound() { return *sound_; }
-    FrmAlert* alarmWindow() const { return alert_; }
+    void setAlarmSound(std::unique_ptr<monitor::AlarmSound> sound) { sound_ = std::move(sound); }
+    monitor::AlarmSound& alarmSound() { return *sound_; }
+    monitor::FrmAlert* alarmWindow() const { return alert_; }
     // File mode: Load, Stop Loading, Swap Month-Day, Unload and the cursor read-out.
     viewer::FileViewer& fileViewer() { return *viewer_; }
 
@@ -137,11 +139,11 @@ private:
     void setStartEnabled(bool enabled) override;
     void showCriticalMessage(const std::string& caption, const std::string& text) override;
 
-    // EventLogView
+    // monitor::EventLogView
     void showEventText(const std::string& text) override;
     void showMessage(const std::string& text) override;
 
-    // MeasurementView
+    // monitor::MeasurementView
     void setStartStopCaption(const std::string& caption) override;
     void setFileSetupLoadEnabled(bool enabled) override;
     bool FileLoaded() const override { return viewer_->FileLoaded(); }
@@ -159,7 +161,7 @@ private:
     // ClockGuardView
     void showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds) override;
 
-    // ChartSelectionView
+    // monitor::ChartSelectionView
     bool CheckChartDisplay(int value) const override;
     bool CheckShow(int sensor) const override;
     void setCheckShow(int sensor, bool ticked) override;
@@ -168,22 +170,22 @@ private:
     std::string CmdShowNoneCaption() const override;
     void setCmdShowNoneCaption(std::string_view caption) override;
 
-    // StatusActions
-    void setLamp(Lamp lamp, int sensor, bool on) override;
-    void openAlarmWindow(AlarmLabel label) override;
+    // monitor::StatusActions
+    void setLamp(monitor::Lamp lamp, int sensor, bool on) override;
+    void openAlarmWindow(monitor::AlarmLabel label) override;
 
     void OptionScaleChart_Click(int index);
     void OptionScaleGauge_Click(int index);
     void cmd_zoom_xy_Click();
     int selectedGaugeOption() const;
-    void applyTemperatureRedraw(const TemperatureRedraw& t);
-    void applyDisplayValues(const DisplayValues& v);
+    void applyTemperatureRedraw(const monitor::TemperatureRedraw& t);
+    void applyDisplayValues(const monitor::DisplayValues& v);
 
     void Form_QueryUnload(bool& cancel);
     void keepAlarmClearOf(const QRect& prompt);
     void Form_Resize();
     bool restoreDesignSize();
-    void applyLayout(const LayoutResult& r);
+    void applyLayout(const monitor::LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
     void OptionScaleX_Click();
     void connectMenus();
@@ -198,7 +200,7 @@ private:
     const common::Clock& clock_;
     QString programFolder_;
     QString workingDir_;
-    FrmMainControls c_;
+    monitor::FrmMainControls c_;
 
     settings::Config config_;
     std::string baudSetting_;
@@ -207,30 +209,30 @@ private:
 
     evalink::PosixLineFileWriter files_;
     evalink::LogFileState logState_;
-    std::unique_ptr<EventLog> events_;
-    std::unique_ptr<MeasurementControl> control_;
+    std::unique_ptr<monitor::EventLog> events_;
+    std::unique_ptr<monitor::MeasurementControl> control_;
     std::unique_ptr<evalink::DataLineWriter> writer_;
     std::unique_ptr<evalink::EvaluatorLink> link_;
     evalink::SerialPort* port_ = nullptr;
-    FrmAbort* abort_ = nullptr;
+    monitor::FrmAbort* abort_ = nullptr;
 
     QTimer timerDisplay_;
     QTimer timerTcp_;
     std::unique_ptr<modbus::ModbusExport> modbus_;  // the Modbus TCP export and its setup window
-    MainLayout layout_;
+    monitor::MainLayout layout_;
     QSize designSize_;
-    SensorColors sensorColor_{};
+    monitor::SensorColors sensorColor_{};
     bool ended_ = false;
     std::function<void()> endProcess_;
     std::function<QSize()> screenSize_;
     bool graphEnlarged_ = false;
-    StatusDetection status_;
-    DisplayTick tick_;
-    std::unique_ptr<AlarmSound> sound_;
-    QPointer<FrmAlert> alert_;
+    monitor::StatusDetection status_;
+    monitor::DisplayTick tick_;
+    std::unique_ptr<monitor::AlarmSound> sound_;
+    QPointer<monitor::FrmAlert> alert_;
     std::unique_ptr<viewer::FileViewer> viewer_;
     // Last: it refers to the members above.
     std::unique_ptr<dialogs::MenuCommands> commands_;
 };
 
-}  // namespace monitor
+}  // namespace window

@@ -2,14 +2,14 @@
 // stop prompt, the failure stop, and telegrams from a real pty landing in the
 // day's data-log file.
 
-#include "monitor/frm_main.h"
+#include "window/frm_main.h"
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
 #include "instruments/strip_chart.h"
-#include "monitor/chart_channels.h"
 #include "link/serial_port.h"
 #include "monitor/alarm_sound.h"
+#include "monitor/chart_channels.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
 #include "settings/password.h"
@@ -76,7 +76,7 @@ protected:
     void make(const std::filesystem::path& workingDir = {})
     {
         const QString programFolder = QString::fromStdString(folder.path().string());
-        window = std::make_unique<monitor::FrmMain>(
+        window = std::make_unique<window::FrmMain>(
             data, programFolder, workingDir.empty() ? programFolder : QString::fromStdString(workingDir.string()),
             clock);
         window->setEndProcess([this] { ++ended; });
@@ -108,7 +108,7 @@ protected:
     TempFolder folder;
     common::MeasurementData data;
     common::ManualClock clock{kNow};
-    std::unique_ptr<monitor::FrmMain> window;
+    std::unique_ptr<window::FrmMain> window;
     int ended = 0;
 };
 
@@ -588,7 +588,7 @@ TEST(FrmMainFolderName, NonAsciiProgramFolderWorksLikeAnyOther)
     pty.linkAs(folder, 1);
     {
         ModalWatcher watcher;
-        monitor::FrmMain window(data, programFolder, programFolder, clock);
+        window::FrmMain window(data, programFolder, programFolder, clock);
         window.setEndProcess([] {});
         ASSERT_TRUE(window.Form_Load());
         ASSERT_EQ(watcher.messages().size(), 1);
@@ -600,7 +600,7 @@ TEST(FrmMainFolderName, NonAsciiProgramFolderWorksLikeAnyOther)
     writeFile(folder / "Ravo-derevu1.ini", settingsFile("[Ravo-Derevu1]\r\nIPAutoC=1\r\n", "1"));
     std::filesystem::copy_file(std::filesystem::path(TEST_BUILD_DIR) / "625ppalm.wav", folder / "625ppalm.wav");
     ModalWatcher watcher;
-    monitor::FrmMain window(data, programFolder, programFolder, clock);
+    window::FrmMain window(data, programFolder, programFolder, clock);
     window.setEndProcess([] {});
     ASSERT_TRUE(window.Form_Load());
     EXPECT_TRUE(watcher.messages().isEmpty()) << watcher.messages().join("\n").toStdString();
