@@ -1,5 +1,6 @@
 #include "window/frm_main.h"
 
+#include "common/guarded_step.h"
 #include "common/message_box.h"
 #include "common/qt_text.h"
 #include "common/text_format.h"
@@ -47,20 +48,9 @@ using namespace monitor;
 namespace {
 
 using common::fromQt;
+using common::guarded;
 using common::toQt;
 using common::twipsToPx;
-
-// A step of a sequence that is skipped, without a message, when it fails.
-template <typename F>
-void guarded(F&& step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-constexpr int kMaxHistoryLength = 692000;
 
 void setRectTw(QWidget* w, const TwRect& r) { placeTw(w, r.left, r.top, r.width, r.height); }
 
@@ -95,20 +85,19 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
 
     abort_ = new FrmAbort(&settings::checkPassword, programFolder_, this);
 
-    timerDisplay_.setInterval(200);
+    live_ = std::make_unique<LiveDisplay>(c_, data_, *events_, *abort_, workingDir_, programFolder_,
+                                          [this] { return ended_; });
+
     timerTcp_.setInterval(300);
     timerTcp_.start();
     modbus_ = std::make_unique<modbus::ModbusExport>(data_, tcp_, timerTcp_, workingDir_, programFolder_);
 
-    sound_ = std::make_unique<SystemAlarmSound>(workingDir_, programFolder_);
-    connect(&timerDisplay_, &QTimer::timeout, this, &FrmMain::DisplayLiveData);
-
     endProcess_ = [] { QCoreApplication::exit(0); };
     viewer_ = std::make_unique<viewer::FileViewer>(
-        viewer::FileViewerContext{*this, c_, data_, *this, *events_, sensorColor_, config_, cfg_},
+        viewer::FileViewerContext{*this, c_, data_, *this, *events_, live_->sensorColor(), config_, cfg_},
         viewer::FileViewerHooks{[this] { Form_Load(); }, [this] { OptionScaleX_Click(); },
                                 [this](int index) { OptionScaleChart_Click(index); },
-                                [this](const TemperatureRedraw& t) { applyTemperatureRedraw(t); },
+                                [this](const TemperatureRedraw& t) { live_->applyTemperatureRedraw(t); },
                                 [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
@@ -227,24 +216,16 @@ bool FrmMain::Form_Load()
         c_.Lbl_mode->setText("logging mode");
     });
     guarded([&] { viewer_->setSwapMonthDay(config_.SwapDate == 1); });
-    guarded([&] {
-        c_.iStripChartX1->RemoveAllChannels();
-        c_.iStripChartX1->ClearAllData();
-    });
-    guarded([&] {
-        for (int i = 0; i < kSensors; ++i) {
-            sensorColor_[i] = c_.iLinearGaugeX1[i]->GetPointerColor(0);
-            c_.iLedRectangleXl[i]->SetActiveColor(sensorColor_[i]);
-        }
-    });
-    guarded([&] { addLoggingChannels(); });
+    guarded([&] { live_->clearChart(); });
+    guarded([&] { live_->takeSensorColorsFromGauges(); });
+    guarded([&] { live_->addLoggingChannels(); });
     guarded([&] {
         for (int k = 1; k <= 6; ++k)
             c_.CheckChartDisplay[k]->setText(toQt(kChartDisplayCaptions[k - 1]));
         for (int k = 1; k <= 8; ++k)
             c_.OptionDisplayGauge[k]->setText(toQt(kGaugeOptionCaptions[k - 1]));
     });
-    guarded([&] { cot_temp_init_apply(); });
+    guarded([&] { live_->cot_temp_init_apply(); });
     guarded([&] {
         for (int k = 1; k <= 3; ++k)
             c_.OptionScaleGauge[k]->setVisible(true);
@@ -279,7 +260,7 @@ bool FrmMain::Form_Load()
         guarded([&] { MenueStartStop_Click(); });
     if (ended_)
         return false;  // a failure box of the start was answered with an exit request
-    guarded([&] { applyDisplayTiming(); });
+    guarded([&] { live_->applyDisplayTiming(config_.RefreshMode); });
     guarded([&] {
         // The Modbus TCP client connects here when automatic connection is on.
         if (tcp_.TcpAutoConnect == 1)
@@ -290,72 +271,15 @@ bool FrmMain::Form_Load()
     return !ended_;
 }
 
-void FrmMain::addLoggingChannels()
-{
-    for (const ChannelSpec& ch : loggingChannels(sensorColor_))
-        c_.iStripChartX1->AddChannel(toQt(ch.name), ch.color, ch.lineStyle, ch.lineWidth);
-}
-
-void FrmMain::applyDisplayTiming()
-{
-    const DisplayTiming timing = InitChartTiming(config_.RefreshMode);
-    if (timing.intervalMs)
-        timerDisplay_.setInterval(*timing.intervalMs);
-    c_.iStripChartX1->SetHistoryLength(std::min(timing.historyLength(), kMaxHistoryLength));
-}
-
 void FrmMain::InitChart()
 {
     OptionScaleX_Click();
-    c_.iStripChartX1->RemoveAllChannels();
-    c_.iStripChartX1->ClearAllData();
-    // The legend lamps carry the sensor colours (file mode may have changed the gauges').
-    for (int i = 0; i < kSensors; ++i)
-        sensorColor_[i] = c_.iLedRectangleXl[i]->ActiveColor();
-    addLoggingChannels();
-    applyDisplayTiming();
+    live_->clearChart();
+    live_->takeSensorColorsFromLegend();
+    live_->addLoggingChannels();
+    live_->applyDisplayTiming(config_.RefreshMode);
     c_.iStripChartX1->SetInitOption(true);
     InitChartSelection(*this);
-}
-
-void FrmMain::cot_temp_init_apply()
-{
-    const TemperaturePlotSetup setup = cot_temp_init();
-    const auto apply = [](instruments::iPlotX* plot, const PlotSetup& s) {
-        for (std::size_t i = 0; i < s.channels.size(); ++i) {
-            plot->AddChannel();
-            instruments::PlotChannel& ch = plot->Channel(static_cast<int>(i));
-            const PlotChannelSetup& cs = s.channels[i];
-            ch.SetTraceLineWidth(cs.traceLineWidth);
-            ch.SetChannelOption(cs.channelOption);
-            ch.SetColor(cs.color);
-            if (cs.titleText)
-                ch.SetTitleText(toQt(*cs.titleText));
-        }
-        plot->SetTitleText(toQt(s.titleText));
-        plot->SetInitSetting(s.initSetting);
-        instruments::PlotAxis& x = plot->XAxis(0);
-        x.SetMin(s.xAxis.min);
-        x.SetSpan(s.xAxis.span);
-        x.SetAxisFlagB(s.xAxis.axisFlagB);
-        instruments::PlotAxis& y = plot->YAxis(0);
-        y.SetMin(s.yAxis.min);
-        y.SetSpan(s.yAxis.span);
-        y.SetAxisValueA(s.yAxis.axisValueA);
-        if (s.yAxis.axisCountA)
-            y.SetAxisCountA(*s.yAxis.axisCountA);
-        y.SetMinorCount(s.yAxis.minorCount);
-        y.SetAxisFlagF(s.yAxis.axisFlagF);
-        y.SetAxisFlagC(s.yAxis.axisFlagC);
-        y.SetAxisFlagD(s.yAxis.axisFlagD);
-        y.SetTitle(toQt(s.yAxis.title));
-        y.SetAxisFlagE(s.yAxis.axisFlagE);
-        y.SetAxisFlagA(s.yAxis.axisFlagA);
-    };
-    c_.iPlotX_cot->RemoveAllChannels();
-    c_.iPlotX_diff->RemoveAllChannels();
-    apply(c_.iPlotX_cot, setup.cot);
-    apply(c_.iPlotX_diff, setup.diff);
 }
 
 // ---------------------------------------------------------------- exit
@@ -405,9 +329,7 @@ void FrmMain::ExitProgram()
 void FrmMain::endProgram()
 {
     ended_ = true;
-    if (alert_)
-        alert_->dropWithoutConfirmation();  // the program stops at once, unconfirmed
-    timerDisplay_.stop();
+    live_->stopAtExit();
     timerTcp_.stop();
     emit ended();
     if (endProcess_)
@@ -446,20 +368,13 @@ void FrmMain::showComError(const std::string& text) { c_.Txt_ComError->setText(t
 void FrmMain::setDisplayTimerEnabled(bool enabled)
 {
     if (enabled)
-        timerDisplay_.start();
+        live_->TimerDisplay().start();
     else
-        timerDisplay_.stop();
+        live_->TimerDisplay().stop();
 }
 
-void FrmMain::chartSetXNow() { c_.iStripChartX1->SetXNow(); }
-
-void FrmMain::chartAddZeroPoints()
-{
-    c_.iStripChartX1->BeginUpdate();
-    for (int ch = 0; ch < kLoggingChannelCount; ++ch)
-        c_.iStripChartX1->AddPoint(ch, -1, 0.0);
-    c_.iStripChartX1->EndUpdate();
-}
+void FrmMain::chartSetXNow() { live_->chartSetXNow(); }
+void FrmMain::chartAddZeroPoints() { live_->chartAddZeroPoints(); }
 
 void FrmMain::reapplyXSpan() { OptionScaleX_Click(); }
 
@@ -480,26 +395,8 @@ std::int16_t FrmMain::showStopPrompt()
     QRect prompt(QPoint(0, 0), abort_->size());
     prompt.moveCenter(frameGeometry().center());
     abort_->move(prompt.topLeft());
-    keepAlarmClearOf(prompt);
+    live_->keepAlarmClearOf(prompt);
     return abort_->ask(config_.Password);
-}
-
-// The alarm window and the stop prompt never cover each other: an alarm that
-// comes while the prompt is open must stay in sight and confirmable.
-void FrmMain::keepAlarmClearOf(const QRect& prompt)
-{
-    // The gap also covers a window frame not yet drawn round the prompt.
-    constexpr int kGap = 10;
-    const QRect clear = prompt.adjusted(-kGap, -kGap, kGap, kGap);
-    if (!alert_ || !alert_->frameGeometry().intersects(clear))
-        return;
-    const QRect alarm = alert_->frameGeometry();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : clear;
-    int left = clear.left() - alarm.width();  // beside it on the left, else on the right
-    if (left < room.left())
-        left = clear.right() + 1;
-    alert_->move(left, alarm.top());
 }
 
 // ---------------------------------------------------------------- serial link
@@ -728,127 +625,12 @@ void FrmMain::SetChannelVisible(int channel, bool visible) { c_.iStripChartX1->S
 std::string FrmMain::CmdShowNoneCaption() const { return fromQt(c_.CmdShowNone->text()); }
 void FrmMain::setCmdShowNoneCaption(std::string_view caption) { c_.CmdShowNone->setText(toQt(caption)); }
 
-// ---------------------------------------------------------------- display tick
+// ---------------------------------------------------------------- display tick and events
 
-int FrmMain::selectedGaugeOption() const
-{
-    for (int k = 1; k <= 8; ++k)
-        if (c_.OptionDisplayGauge[k]->isChecked())
-            return k;
-    return 0;
-}
-
-void FrmMain::DisplayLiveData()
-{
-    const char sep = common::systemDecimalSeparator();
-    bool computed = false;
-    guarded([&] {
-        computeDisplayTick(data_, selectedGaugeOption(), sep, status_, tick_);
-        computed = true;
-    });
-    if (!computed)
-        return;
-    // Each part stands alone: a failing one never keeps the next from running.
-    guarded([&] { applyDisplayValues(tick_.values); });
-    guarded([&] { applyTemperatureRedraw(tick_.temperature); });
-    guarded([&] { runStatusTick(tick_.status, *this); });
-}
-
-void FrmMain::applyDisplayValues(const DisplayValues& v)
-{
-    instruments::iStripChartX* chart = c_.iStripChartX1;
-    chart->BeginUpdate();
-    chart->SetXNow();
-    for (const ChartPoint& p : v.points)
-        chart->AddPoint(p.channel, -1, p.value);
-    for (const GaugeUpdate& g : v.gauges) {
-        instruments::iLinearGaugeX* gauge = c_.iLinearGaugeX1.at(static_cast<std::size_t>(g.sensor - 1));
-        gauge->SetPointerColor(g.pointerColor);
-        gauge->SetPositionMin(g.positionMin);
-        gauge->BeginUpdate();
-        gauge->SetPosition(g.position);
-        gauge->EndUpdate();
-        c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->setText(toQt(g.text));
-    }
-    chart->EndUpdate();
-}
-
-void FrmMain::applyTemperatureRedraw(const TemperatureRedraw& t)
-{
-    instruments::iPlotX* cot = c_.iPlotX_cot;
-    instruments::iPlotX* diff = c_.iPlotX_diff;
-    const auto addBar = [](instruments::iPlotX* plot, const PlotBar& bar) {
-        plot->BeginUpdate();
-        instruments::PlotChannel& ch = plot->Channel(0);
-        ch.AddXY(bar.x, bar.y);
-        ch.SetPointWidth(bar.pointIndex, bar.width);
-        plot->EndUpdate();
-    };
-    if (t.xSpan) {
-        cot->XAxis(0).SetSpan(*t.xSpan);
-        diff->XAxis(0).SetSpan(*t.xSpan);
-    }
-    if (t.clearCot)
-        cot->ClearAllData();
-    if (t.rangeText) {
-        c_.Lbl_ztemp1->setText(toQt(*t.rangeText));
-        c_.Lbl_tddiff1->setText(toQt(*t.rangeText));
-    }
-    for (const PlotBar& bar : t.cotBars)
-        addBar(cot, bar);
-    if (t.cotText)
-        c_.Lbl_ztemp->setText(toQt(*t.cotText));
-    if (t.clearDiff)
-        diff->ClearAllData();
-    for (const PlotBar& bar : t.diffBars)
-        addBar(diff, bar);
-    if (t.diffText)
-        c_.Lbl_tddiff->setText(toQt(*t.diffText));
-    for (const PlotPoint& p : t.alarmLine) {
-        diff->BeginUpdate();
-        diff->Channel(1).AddXY(p.x, p.y);
-        diff->EndUpdate();
-    }
-}
-
-// ---------------------------------------------------------------- status lamps and events
-
-void FrmMain::setLamp(Lamp lamp, int sensor, bool on)
-{
-    const auto i = static_cast<std::size_t>(std::max(sensor - 1, 0));
-    switch (lamp) {
-    case Lamp::LED_RDY: c_.LED_RDY->SetActive(on); break;
-    case Lamp::LED_Alarm: c_.LED_Alarm->SetActive(on); break;
-    case Lamp::LED_Prealarm: c_.LED_Prealarm->SetActive(on); break;
-    case Lamp::sled_rdy: c_.sled_rdy.at(i)->SetActive(on); break;
-    case Lamp::sled_alminh: c_.sled_alminh.at(i)->SetActive(on); break;
-    case Lamp::oled_palm: c_.oled_palm.at(i)->SetActive(on); break;
-    case Lamp::oled_malm: c_.oled_malm.at(i)->SetActive(on); break;
-    case Lamp::tled_palm: c_.tled_palm.at(i)->SetActive(on); break;
-    case Lamp::tled_malm: c_.tled_malm.at(i)->SetActive(on); break;
-    }
-}
+void FrmMain::DisplayLiveData() { live_->DisplayLiveData(); }
 
 void FrmMain::SetEventtext(std::int16_t code, std::int16_t sensnr) { events_->SetEventtext(code, sensnr); }
 void FrmMain::SetInfotext(const std::string& text) { events_->SetInfotext(text); }
 void FrmMain::SetEvtInfotext(const std::string& text) { events_->SetEvtInfotext(text); }
-
-void FrmMain::openAlarmWindow(AlarmLabel label)
-{
-    if (label == AlarmLabel::None)
-        return;
-    if (!alert_) {
-        alert_ = new FrmAlert(*this, *sound_, programFolder_);
-        // Closed means gone: the next alarm opens a new window from its design look.
-        connect(alert_, &FrmAlert::closed, this, [this] { alert_ = nullptr; });
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            alert_->move(screen->geometry().center() - alert_->rect().center());
-    }
-    (label == AlarmLabel::Lbl_relay ? alert_->Lbl_relay : alert_->Lbl_relay2)->setVisible(true);
-    alert_->show();
-    alert_->raise();
-    if (abort_->isVisible())
-        keepAlarmClearOf(abort_->frameGeometry());
-}
 
 }  // namespace window

@@ -10,12 +10,10 @@
 #include "link/data_log_file.h"
 #include "link/decoder_view.h"
 #include "link/evaluator_link.h"
-#include "monitor/alarm_sound.h"
 #include "monitor/chart_channels.h"
-#include "monitor/display_tick.h"
 #include "monitor/event_log.h"
-#include "monitor/frm_alert.h"
 #include "monitor/frm_main_controls.h"
+#include "monitor/live_display.h"
 #include "monitor/main_layout.h"
 #include "monitor/measurement_control.h"
 #include "settings/load_settings.h"
@@ -54,9 +52,7 @@ class FrmMain : public QMainWindow,
                 public monitor::EventLogView,
                 public monitor::MeasurementView,
                 public evalink::ClockGuardView,
-                public monitor::ChartSelectionView,
-                public monitor::StatusActions,
-                public monitor::AlertRecorder {
+                public monitor::ChartSelectionView {
     Q_OBJECT
 
 public:
@@ -87,7 +83,7 @@ public:
     const evalink::LogFileState& logState() const { return logState_; }
     monitor::FrmAbort& stopPrompt() { return *abort_; }
     evalink::SerialPort& serialPort() { return *port_; }
-    QTimer& TimerDisplay() { return timerDisplay_; }
+    QTimer& TimerDisplay() { return live_->TimerDisplay(); }
     QTimer& Timer_TCP() { return timerTcp_; }
     modbus::ModbusExport& modbusExport() { return *modbus_; }
     // Replaces how the program ends (tests keep their process).
@@ -95,9 +91,11 @@ public:
     // Replaces the screen size the start-up checks (tests try other screens).
     void setScreenSize(std::function<QSize()> size) { screenSize_ = std::move(size); }
     // Replaces the alarm sounds (tests record what was asked to play).
-    void setAlarmSound(std::unique_ptr<monitor::AlarmSound> sound) { sound_ = std::move(sound); }
-    monitor::AlarmSound& alarmSound() { return *sound_; }
-    monitor::FrmAlert* alarmWindow() const { return alert_; }
+    void setAlarmSound(std::unique_ptr<monitor::AlarmSound> sound) { live_->setAlarmSound(std::move(sound)); }
+    monitor::AlarmSound& alarmSound() { return live_->alarmSound(); }
+    monitor::FrmAlert* alarmWindow() const { return live_->alarmWindow(); }
+    // The display tick, the status lamps and the alarm window.
+    monitor::LiveDisplay& liveDisplay() { return *live_; }
     // File mode: Load, Stop Loading, Swap Month-Day, Unload and the cursor read-out.
     viewer::FileViewer& fileViewer() { return *viewer_; }
 
@@ -109,9 +107,9 @@ public:
 
     // One display tick: values, temperature plots, status lamps and events.
     void DisplayLiveData();
-    void SetEventtext(std::int16_t code, std::int16_t sensnr) override;
-    void SetInfotext(const std::string& text) override;
-    void SetEvtInfotext(const std::string& text) override;
+    void SetEventtext(std::int16_t code, std::int16_t sensnr);
+    void SetInfotext(const std::string& text);
+    void SetEvtInfotext(const std::string& text);
 
 signals:
     void ended();
@@ -170,19 +168,11 @@ private:
     std::string CmdShowNoneCaption() const override;
     void setCmdShowNoneCaption(std::string_view caption) override;
 
-    // monitor::StatusActions
-    void setLamp(monitor::Lamp lamp, int sensor, bool on) override;
-    void openAlarmWindow(monitor::AlarmLabel label) override;
-
     void OptionScaleChart_Click(int index);
     void OptionScaleGauge_Click(int index);
     void cmd_zoom_xy_Click();
-    int selectedGaugeOption() const;
-    void applyTemperatureRedraw(const monitor::TemperatureRedraw& t);
-    void applyDisplayValues(const monitor::DisplayValues& v);
 
     void Form_QueryUnload(bool& cancel);
-    void keepAlarmClearOf(const QRect& prompt);
     void Form_Resize();
     bool restoreDesignSize();
     void applyLayout(const monitor::LayoutResult& r);
@@ -190,11 +180,6 @@ private:
     void OptionScaleX_Click();
     void connectMenus();
     bool checkScreen();
-    void cot_temp_init_apply();
-    // The 96 logging-mode channels in the sensor colours (start-up and InitChart).
-    void addLoggingChannels();
-    // Display tick interval and chart history from REFRESH (start-up and InitChart).
-    void applyDisplayTiming();
 
     common::MeasurementData& data_;
     const common::Clock& clock_;
@@ -216,20 +201,15 @@ private:
     evalink::SerialPort* port_ = nullptr;
     monitor::FrmAbort* abort_ = nullptr;
 
-    QTimer timerDisplay_;
     QTimer timerTcp_;
     std::unique_ptr<modbus::ModbusExport> modbus_;  // the Modbus TCP export and its setup window
     monitor::MainLayout layout_;
     QSize designSize_;
-    monitor::SensorColors sensorColor_{};
     bool ended_ = false;
     std::function<void()> endProcess_;
     std::function<QSize()> screenSize_;
     bool graphEnlarged_ = false;
-    monitor::StatusDetection status_;
-    monitor::DisplayTick tick_;
-    std::unique_ptr<monitor::AlarmSound> sound_;
-    QPointer<monitor::FrmAlert> alert_;
+    std::unique_ptr<monitor::LiveDisplay> live_;  // the display tick, lamps, alarm window, logging channels
     std::unique_ptr<viewer::FileViewer> viewer_;
     // Last: it refers to the members above.
     std::unique_ptr<dialogs::MenuCommands> commands_;

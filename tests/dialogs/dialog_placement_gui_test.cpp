@@ -50,7 +50,7 @@ protected:
     monitor::FrmAlert* raiseAlarm()
     {
         if (!window->alarmWindow())
-            static_cast<monitor::StatusActions&>(*window).openAlarmWindow(monitor::AlarmLabel::Lbl_relay);
+            static_cast<monitor::StatusActions&>(window->liveDisplay()).openAlarmWindow(monitor::AlarmLabel::Lbl_relay);
         return window->alarmWindow();
     }
     QRect screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
