@@ -69,6 +69,10 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
 {
     setWindowTitle("Ravo Logger");
     buildFrmMainControls(*this, c_, programFolder_);
+    // Before the first resize event, whose layout resets the enlarge button.
+    options_ = std::make_unique<DisplayOptions>(c_, data_, [this] {
+        return viewer_ ? viewer_->fileModeSelection() : nullptr;
+    });
     designSize_ = QSize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
     resize(designSize_);
     setMinimumSize(designSize_);
@@ -95,8 +99,8 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     endProcess_ = [] { QCoreApplication::exit(0); };
     viewer_ = std::make_unique<viewer::FileViewer>(
         viewer::FileViewerContext{*this, c_, data_, *this, *events_, live_->sensorColor(), config_, cfg_},
-        viewer::FileViewerHooks{[this] { Form_Load(); }, [this] { OptionScaleX_Click(); },
-                                [this](int index) { OptionScaleChart_Click(index); },
+        viewer::FileViewerHooks{[this] { Form_Load(); }, [this] { options_->OptionScaleX_Click(); },
+                                [this](int index) { options_->OptionScaleChart_Click(index); },
                                 [this](const TemperatureRedraw& t) { live_->applyTemperatureRedraw(t); },
                                 [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
@@ -144,30 +148,6 @@ void FrmMain::connectMenus()
             &viewer::FileViewer::iStripChartX1_CursorChange);
     connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, v,
             &viewer::FileViewer::iStripChartX1_ChartToggle);
-    // A box or option changed from code raises its handler as a click does.
-    for (int k = 1; k <= 3; ++k) {
-        connect(c_.OptionScaleX[k], &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                OptionScaleX_Click();
-        });
-        connect(c_.OptionScaleChart[k], &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on)
-                OptionScaleChart_Click(k);
-        });
-        connect(c_.OptionScaleGauge[k], &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on)
-                OptionScaleGauge_Click(k);
-        });
-    }
-    for (int k = 1; k <= 8; ++k)
-        connect(c_.CheckChartDisplay[k], &QCheckBox::toggled, this,
-                [this, k] { monitor::CheckChartDisplay_Click(*this, k, viewer_->fileModeSelection()); });
-    for (int s = 1; s <= kSensors; ++s)
-        connect(c_.CheckShow[s], &QCheckBox::toggled, this,
-                [this, s] { monitor::CheckShow_Click(*this, s, viewer_->fileModeSelection()); });
-    connect(c_.CmdShowNone, &QPushButton::clicked, this,
-            [this] { monitor::CmdShowNone_Click(*this, data_, viewer_->fileModeSelection()); });
-    connect(c_.cmd_zoom_xy, &QPushButton::clicked, this, &FrmMain::cmd_zoom_xy_Click);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -219,43 +199,11 @@ bool FrmMain::Form_Load()
     guarded([&] { live_->clearChart(); });
     guarded([&] { live_->takeSensorColorsFromGauges(); });
     guarded([&] { live_->addLoggingChannels(); });
-    guarded([&] {
-        for (int k = 1; k <= 6; ++k)
-            c_.CheckChartDisplay[k]->setText(toQt(kChartDisplayCaptions[k - 1]));
-        for (int k = 1; k <= 8; ++k)
-            c_.OptionDisplayGauge[k]->setText(toQt(kGaugeOptionCaptions[k - 1]));
-    });
+    guarded([&] { options_->setSelectorCaptions(); });
     guarded([&] { live_->cot_temp_init_apply(); });
-    guarded([&] {
-        for (int k = 1; k <= 3; ++k)
-            c_.OptionScaleGauge[k]->setVisible(true);
-        for (int k = 1; k <= 6; ++k) {
-            c_.OptionDisplayGauge[k]->setVisible(true);
-            c_.CheckChartDisplay[k]->setEnabled(true);
-        }
-        for (int s = 1; s <= kSensors; ++s)
-            c_.CheckShow[s]->setEnabled(true);
-    });
-    guarded([&] {
-        c_.iStripChartX1->SetYAxisRange(0.0, 150.0);
-        c_.iStripChartX1->SetYAxisTickMajorCount(7);
-        c_.iStripChartX1->SetYAxisTickMinorCount(4);
-        for (auto* gauge : c_.iLinearGaugeX1) {
-            gauge->SetPositionMax(150.0);
-            gauge->SetTickMajorCount(7);
-            gauge->SetTickMinorCount(4);
-        }
-    });
-    guarded([&] {
-        for (int k = 1; k <= 6; ++k) {
-            for (int s = 1; s <= kSensors; ++s) {
-                if (!c_.CheckChartDisplay[k]->isChecked())
-                    c_.iStripChartX1->SetChannelVisible(loggingChannel(s, k), false);
-                else if (c_.CheckShow[s]->isChecked())
-                    c_.iStripChartX1->SetChannelVisible(loggingChannel(s, k), true);
-            }
-        }
-    });
+    guarded([&] { options_->enableSelectors(); });
+    guarded([&] { options_->setDesignScales(); });
+    guarded([&] { options_->applyChannelVisibility(); });
     if (config_.AutoStart == 1)
         guarded([&] { MenueStartStop_Click(); });
     if (ended_)
@@ -273,13 +221,13 @@ bool FrmMain::Form_Load()
 
 void FrmMain::InitChart()
 {
-    OptionScaleX_Click();
+    options_->OptionScaleX_Click();
     live_->clearChart();
     live_->takeSensorColorsFromLegend();
     live_->addLoggingChannels();
     live_->applyDisplayTiming(config_.RefreshMode);
     c_.iStripChartX1->SetInitOption(true);
-    InitChartSelection(*this);
+    InitChartSelection(*options_);
 }
 
 // ---------------------------------------------------------------- exit
@@ -376,18 +324,7 @@ void FrmMain::setDisplayTimerEnabled(bool enabled)
 void FrmMain::chartSetXNow() { live_->chartSetXNow(); }
 void FrmMain::chartAddZeroPoints() { live_->chartAddZeroPoints(); }
 
-void FrmMain::reapplyXSpan() { OptionScaleX_Click(); }
-
-void FrmMain::OptionScaleX_Click()
-{
-    std::array<bool, kScaleOptionCount> selected{};
-    for (int k = 1; k <= 3; ++k)
-        selected[k - 1] = c_.OptionScaleX[k]->isChecked();
-    if (const auto span = monitor::OptionScaleX_Click(selected)) {
-        c_.iStripChartX1->SetXAxisSpan(*span);
-        c_.iStripChartX1->SetXAxisMin(0.0);
-    }
-}
+void FrmMain::reapplyXSpan() { options_->OptionScaleX_Click(); }
 
 std::int16_t FrmMain::showStopPrompt()
 {
@@ -544,11 +481,7 @@ void FrmMain::applyLayout(const LayoutResult& r)
         c_.Image1->setVisible(*r.Image1Visible);
     if (r.Lbl_sloganVisible)
         c_.Lbl_slogan->setVisible(*r.Lbl_sloganVisible);
-    if (graphEnlarged_) {
-        // The chart's height was just set anew.
-        graphEnlarged_ = false;
-        c_.cmd_zoom_xy->setText(toQt(kEnlargeCaption));
-    }
+    options_->graphResized();
 
     // Rows of the gauge tab; Frame3's own top is in tab coordinates.
     c_.Frame3->resize(c_.Frame3->width(), twipsToPx(r.Frame3Height));
@@ -582,48 +515,6 @@ void FrmMain::applyLayout(const LayoutResult& r)
         c_.iLinearGaugeX1[i]->resize(c_.iLinearGaugeX1[i]->width(), twipsToPx(r.gaugeHeight));
     }
 }
-
-// ---------------------------------------------------------------- scales
-
-void FrmMain::OptionScaleChart_Click(int index)
-{
-    if (const auto scale = monitor::OptionScaleChart_Click(index)) {
-        c_.iStripChartX1->SetYAxisRange(scale->min, scale->max);
-        c_.iStripChartX1->SetYAxisTickMajorCount(scale->tickMajorCount);
-        c_.iStripChartX1->SetYAxisTickMinorCount(scale->tickMinorCount);
-    }
-}
-
-void FrmMain::OptionScaleGauge_Click(int index)
-{
-    if (const auto scale = monitor::OptionScaleGauge_Click(index)) {
-        for (auto* gauge : c_.iLinearGaugeX1) {
-            gauge->SetPositionMax(scale->positionMax);
-            gauge->SetTickMajorCount(scale->tickMajorCount);
-            gauge->SetTickMinorCount(scale->tickMinorCount);
-        }
-    }
-}
-
-void FrmMain::cmd_zoom_xy_Click()
-{
-    const ZoomStep step = monitor::cmd_zoom_xy_Click(graphEnlarged_);
-    QWidget* chart = c_.iStripChartX1;
-    chart->resize(chart->width(), chart->height() + twipsToPx(step.heightDeltaTwips));
-    chart->raise();
-    graphEnlarged_ = step.graphEnlarged;
-    c_.cmd_zoom_xy->setText(toQt(step.caption));
-}
-
-// ---------------------------------------------------------------- chart selection
-
-bool FrmMain::CheckChartDisplay(int value) const { return c_.CheckChartDisplay.at(value)->isChecked(); }
-bool FrmMain::CheckShow(int sensor) const { return c_.CheckShow.at(sensor)->isChecked(); }
-void FrmMain::setCheckShow(int sensor, bool ticked) { c_.CheckShow.at(sensor)->setChecked(ticked); }
-void FrmMain::enableCheckShow(int sensor) { c_.CheckShow.at(sensor)->setEnabled(true); }
-void FrmMain::SetChannelVisible(int channel, bool visible) { c_.iStripChartX1->SetChannelVisible(channel, visible); }
-std::string FrmMain::CmdShowNoneCaption() const { return fromQt(c_.CmdShowNone->text()); }
-void FrmMain::setCmdShowNoneCaption(std::string_view caption) { c_.CmdShowNone->setText(toQt(caption)); }
 
 // ---------------------------------------------------------------- display tick and events
 

@@ -11,6 +11,7 @@
 #include "link/decoder_view.h"
 #include "link/evaluator_link.h"
 #include "monitor/chart_channels.h"
+#include "monitor/display_options.h"
 #include "monitor/event_log.h"
 #include "monitor/frm_main_controls.h"
 #include "monitor/live_display.h"
@@ -51,8 +52,7 @@ class FrmMain : public QMainWindow,
                 public settings::SettingsHost,
                 public monitor::EventLogView,
                 public monitor::MeasurementView,
-                public evalink::ClockGuardView,
-                public monitor::ChartSelectionView {
+                public evalink::ClockGuardView {
     Q_OBJECT
 
 public:
@@ -159,25 +159,12 @@ private:
     // ClockGuardView
     void showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds) override;
 
-    // monitor::ChartSelectionView
-    bool CheckChartDisplay(int value) const override;
-    bool CheckShow(int sensor) const override;
-    void setCheckShow(int sensor, bool ticked) override;
-    void enableCheckShow(int sensor) override;
-    void SetChannelVisible(int channel, bool visible) override;
-    std::string CmdShowNoneCaption() const override;
-    void setCmdShowNoneCaption(std::string_view caption) override;
-
-    void OptionScaleChart_Click(int index);
-    void OptionScaleGauge_Click(int index);
-    void cmd_zoom_xy_Click();
 
     void Form_QueryUnload(bool& cancel);
     void Form_Resize();
     bool restoreDesignSize();
     void applyLayout(const monitor::LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
-    void OptionScaleX_Click();
     void connectMenus();
     bool checkScreen();
 
@@ -208,8 +195,8 @@ private:
     bool ended_ = false;
     std::function<void()> endProcess_;
     std::function<QSize()> screenSize_;
-    bool graphEnlarged_ = false;
     std::unique_ptr<monitor::LiveDisplay> live_;  // the display tick, lamps, alarm window, logging channels
+    std::unique_ptr<monitor::DisplayOptions> options_;  // scales, zoom, chart selection
     std::unique_ptr<viewer::FileViewer> viewer_;
     // Last: it refers to the members above.
     std::unique_ptr<dialogs::MenuCommands> commands_;
