@@ -14,6 +14,7 @@
 #include "modbus/modbus_export.h"
 #include "monitor/chart_print.h"
 #include "monitor/frm_abort.h"
+#include "monitor/main_layout_apply.h"
 #include "monitor/scale_options.h"
 #include "monitor/temperature_plots.h"
 #include "monitor/twips_geometry.h"
@@ -51,8 +52,6 @@ using common::fromQt;
 using common::guarded;
 using common::toQt;
 using common::twipsToPx;
-
-void setRectTw(QWidget* w, const TwRect& r) { placeTw(w, r.left, r.top, r.width, r.height); }
 
 }  // namespace
 
@@ -452,69 +451,10 @@ void FrmMain::Form_Resize()
                                               : WindowState::Normal;
     const double SW = common::pxToTwips(width());
     const double SH = common::pxToTwips(height() - menuBar()->height());
-    applyLayout(layout_.Form_Resize(SW, SH, state, common::pxToTwips(c_.SSTab1->height())));
+    applyLayout(c_, layout_.Form_Resize(SW, SH, state, common::pxToTwips(c_.SSTab1->height())));
+    options_->graphResized();  // the chart's height was just set anew
 }
 
-void FrmMain::applyLayout(const LayoutResult& r)
-{
-    if (r.Frame2Top)
-        moveTw(c_.Frame2, std::nullopt, *r.Frame2Top);
-    if (r.Frame1)
-        setRectTw(c_.Frame1, *r.Frame1);
-    if (r.Frame7Top)
-        moveTw(c_.Frame7, std::nullopt, *r.Frame7Top);
-    if (r.Frame_relaisTop)
-        moveTw(c_.Frame_relais, std::nullopt, *r.Frame_relaisTop);
-    if (r.Frame8Left)
-        moveTw(c_.Frame8, *r.Frame8Left, std::nullopt);
-    if (r.Frame_xLeft)
-        moveTw(c_.Frame_x, *r.Frame_xLeft, std::nullopt);
-    if (r.iStripChartX1)
-        setRectTw(c_.iStripChartX1, *r.iStripChartX1);
-    if (r.SSTab1Height)
-        c_.SSTab1->resize(c_.SSTab1->width(), twipsToPx(*r.SSTab1Height));
-    if (r.Image1)
-        setRectTw(c_.Image1, *r.Image1);
-    if (r.Lbl_slogan)
-        setRectTw(c_.Lbl_slogan, *r.Lbl_slogan);
-    if (r.Image1Visible)
-        c_.Image1->setVisible(*r.Image1Visible);
-    if (r.Lbl_sloganVisible)
-        c_.Lbl_slogan->setVisible(*r.Lbl_sloganVisible);
-    options_->graphResized();
-
-    // Rows of the gauge tab; Frame3's own top is in tab coordinates.
-    c_.Frame3->resize(c_.Frame3->width(), twipsToPx(r.Frame3Height));
-    for (QWidget* w : {static_cast<QWidget*>(c_.Label2), static_cast<QWidget*>(c_.Label8)})
-        moveTw(w, std::nullopt, r.rowReadyTop);
-    moveTw(c_.iLedRectangleX3, std::nullopt, r.rowReadyTop + 20);
-    for (QWidget* w : {static_cast<QWidget*>(c_.Label4), static_cast<QWidget*>(c_.Label6)})
-        moveTw(w, std::nullopt, r.rowOpacityTop);
-    moveTw(c_.iLedRectangleX1, std::nullopt, r.rowOpacityTop + 20);
-    for (QWidget* w : {static_cast<QWidget*>(c_.Label5), static_cast<QWidget*>(c_.Label7)})
-        moveTw(w, std::nullopt, r.rowTemperatureTop);
-    moveTw(c_.iLedRectangleX2, std::nullopt, r.rowTemperatureTop + 20);
-    moveTw(c_.Frame5, std::nullopt, r.Frame5Top);
-    moveTw(c_.Frame4, std::nullopt, r.Frame4Top);
-    for (QWidget* w : {static_cast<QWidget*>(c_.Lbl_ztemp), static_cast<QWidget*>(c_.Lbl_ztemp1),
-                       static_cast<QWidget*>(c_.Lbl_tddiff), static_cast<QWidget*>(c_.Lbl_tddiff1)})
-        moveTw(w, std::nullopt, r.cotLabelTop - c_.tabHeaderTwips);
-    for (QWidget* w : {static_cast<QWidget*>(c_.iPlotX_cot), static_cast<QWidget*>(c_.iPlotX_diff)})
-        w->resize(w->width(), twipsToPx(r.plotHeight));
-    for (int i = 0; i < kSensors; ++i) {
-        for (QWidget* w : {static_cast<QWidget*>(c_.tled_palm[i]), static_cast<QWidget*>(c_.tled_malm[i]),
-                           static_cast<QWidget*>(c_.Lbl_temp[i])})
-            moveTw(w, std::nullopt, r.rowTemperatureTop);
-        for (QWidget* w : {static_cast<QWidget*>(c_.oled_palm[i]), static_cast<QWidget*>(c_.oled_malm[i]),
-                           static_cast<QWidget*>(c_.Lbl_opa[i])})
-            moveTw(w, std::nullopt, r.rowOpacityTop);
-        for (QWidget* w : {static_cast<QWidget*>(c_.sled_rdy[i]), static_cast<QWidget*>(c_.sled_alminh[i])})
-            moveTw(w, std::nullopt, r.rowReadyTop);
-        moveTw(c_.lbl_rdy[i], std::nullopt, r.lbl_rdyTop);
-        moveTw(c_.TextGauge[i], std::nullopt, r.TextGaugeTop);
-        c_.iLinearGaugeX1[i]->resize(c_.iLinearGaugeX1[i]->width(), twipsToPx(r.gaugeHeight));
-    }
-}
 
 // ---------------------------------------------------------------- display tick and events
 

@@ -163,7 +163,6 @@ private:
     void Form_QueryUnload(bool& cancel);
     void Form_Resize();
     bool restoreDesignSize();
-    void applyLayout(const monitor::LayoutResult& r);
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
     void connectMenus();
     bool checkScreen();
