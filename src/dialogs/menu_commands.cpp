@@ -18,9 +18,11 @@
 #include "settings/load_settings.h"
 #include "settings/settings_save.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace dialogs {
 
@@ -32,11 +34,7 @@ QString plainText(std::int32_t v) { return toQt(common::PlainText(v, common::sys
 
 }  // namespace
 
-MenuCommands::MenuCommands(CommandContext context) : p_(std::move(context))
-{
-    p_.controls.Lbl_name->installEventFilter(this);
-    p_.controls.Txt_event->viewport()->installEventFilter(this);
-}
+MenuCommands::MenuCommands(CommandContext context) : p_(std::move(context)) {}
 
 MenuCommands::~MenuCommands()
 {
@@ -45,6 +43,19 @@ MenuCommands::~MenuCommands()
     delete log_;
     delete commPort_;
     delete install_;
+}
+
+void MenuCommands::connectMenus()
+{
+    monitor::FrmMainControls& c = p_.controls;
+    connect(c.MenueSetupInstallation, &QAction::triggered, this, &MenuCommands::MenueSetupInstallation_Click);
+    connect(c.MenueSetupSerial, &QAction::triggered, this, &MenuCommands::MenueSetupSerialPort_Click);
+    connect(c.MenueSetupPassword, &QAction::triggered, this, &MenuCommands::MenueSetupPassword_Click);
+    connect(c.about, &QAction::triggered, this, &MenuCommands::about_Click);
+    connect(c.MenueEvaParameter, &QAction::triggered, this, &MenuCommands::MenueVers_Click);
+    connect(c.cmd_ext, &QPushButton::clicked, this, &MenuCommands::cmd_ext_Click);
+    c.Lbl_name->installEventFilter(this);
+    c.Txt_event->viewport()->installEventFilter(this);
 }
 
 FrmLog* MenuCommands::softwareInfo() const { return log_; }

@@ -62,6 +62,11 @@ public:
     explicit MenuCommands(CommandContext context);
     ~MenuCommands() override;
 
+    // Connects the Setup items, About, "Parameter Info", the "extended" button
+    // and the double-clicks on the program name and the event box to their
+    // commands.
+    void connectMenus();
+
     // The Setup commands run only in logging mode between measurements; at any
     // other time they do nothing (their menu is disabled then, but a tool may
     // press an item directly).

@@ -1,7 +1,9 @@
 #include "modbus/modbus_export.h"
 
 #include "modbus/frm_setup_tcp.h"
+#include "monitor/frm_main_controls.h"
 
+#include <QAction>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +45,11 @@ void ModbusExport::setup_tcp_Click()
     w.show();
     w.raise();
     w.activateWindow();
+}
+
+void ModbusExport::connectMenus(monitor::FrmMainControls& controls)
+{
+    connect(controls.setup_tcp, &QAction::triggered, this, &ModbusExport::setup_tcp_Click);
 }
 
 void ModbusExport::Timer_TCP_Timer()

@@ -16,6 +16,10 @@
 
 class QTimer;
 
+namespace monitor {
+struct FrmMainControls;
+}
+
 namespace modbus {
 
 class FrmSetupTCP;
@@ -38,6 +42,8 @@ public:
     void connectAtStartUp();
     // The menu "Setup Modbus TCP/IP": the window shown modeless.
     void setup_tcp_Click();
+    // Connects the menu "Setup Modbus TCP/IP" to it.
+    void connectMenus(monitor::FrmMainControls& controls);
     // A tick of the main window's Timer_TCP.
     void Timer_TCP_Timer();
 

@@ -72,6 +72,16 @@ FileViewer::FileViewer(FileViewerContext context, FileViewerHooks hooks)
 
 FileViewer::~FileViewer() = default;
 
+void FileViewer::connectMenus()
+{
+    connect(c_.MenueFileLoad, &QAction::triggered, this, &FileViewer::MenueFileLoad_Click);
+    connect(c_.MenueFileStop, &QAction::triggered, this, &FileViewer::MenueFileStop_Click);
+    connect(c_.MenueFileSwap, &QAction::triggered, this, &FileViewer::MenueFileSwap_Click);
+    connect(c_.MenueFileUnload, &QAction::triggered, this, &FileViewer::MenueFileUnload_Click);
+    connect(c_.iStripChartX1, &instruments::iStripChartX::CursorChange, this, &FileViewer::iStripChartX1_CursorChange);
+    connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, this, &FileViewer::iStripChartX1_ChartToggle);
+}
+
 // ---------------------------------------------------------------- File menu
 
 void FileViewer::MenueFileLoad_Click()

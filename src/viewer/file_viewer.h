@@ -71,6 +71,10 @@ public:
     FileViewer(FileViewerContext context, FileViewerHooks hooks);
     ~FileViewer() override;
 
+    // Connects Load, Stop Loading, Swap Month-Day and Unload, and the chart's
+    // cursor and toggle events, to their handlers.
+    void connectMenus();
+
     // File menu
     void MenueFileLoad_Click();
     void MenueFileStop_Click();

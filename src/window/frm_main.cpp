@@ -128,25 +128,10 @@ void FrmMain::connectMenus()
     follow(c_.MenueFileAction, {c_.MenueFileSwap, c_.MenuFilePrint, c_.MenueFileExit});
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
-    dialogs::MenuCommands* commands = commands_.get();
-    connect(c_.MenueSetupInstallation, &QAction::triggered, commands,
-            &dialogs::MenuCommands::MenueSetupInstallation_Click);
-    connect(c_.MenueSetupSerial, &QAction::triggered, commands, &dialogs::MenuCommands::MenueSetupSerialPort_Click);
-    connect(c_.MenueSetupPassword, &QAction::triggered, commands, &dialogs::MenuCommands::MenueSetupPassword_Click);
-    connect(c_.about, &QAction::triggered, commands, &dialogs::MenuCommands::about_Click);
-    connect(c_.MenueEvaParameter, &QAction::triggered, commands, &dialogs::MenuCommands::MenueVers_Click);
-    connect(c_.cmd_ext, &QPushButton::clicked, commands, &dialogs::MenuCommands::cmd_ext_Click);
-    connect(c_.setup_tcp, &QAction::triggered, this, [this] { modbus_->setup_tcp_Click(); });
-    viewer::FileViewer* v = viewer_.get();
-    connect(c_.MenueFileLoad, &QAction::triggered, v, &viewer::FileViewer::MenueFileLoad_Click);
-    connect(c_.MenueFileStop, &QAction::triggered, v, &viewer::FileViewer::MenueFileStop_Click);
-    connect(c_.MenueFileSwap, &QAction::triggered, v, &viewer::FileViewer::MenueFileSwap_Click);
-    connect(c_.MenueFileUnload, &QAction::triggered, v, &viewer::FileViewer::MenueFileUnload_Click);
     connect(c_.MenuFilePrint, &QAction::triggered, this, &FrmMain::printplot);
-    connect(c_.iStripChartX1, &instruments::iStripChartX::CursorChange, v,
-            &viewer::FileViewer::iStripChartX1_CursorChange);
-    connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, v,
-            &viewer::FileViewer::iStripChartX1_ChartToggle);
+    commands_->connectMenus();
+    viewer_->connectMenus();
+    modbus_->connectMenus(c_);
 }
 
 // ---------------------------------------------------------------- start-up
