@@ -3,52 +3,38 @@
 #include "common/guarded_step.h"
 #include "common/message_box.h"
 #include "common/qt_text.h"
-#include "common/text_format.h"
 #include "common/twips.h"
 #include "dialogs/menu_commands.h"
-#include "instruments/led.h"
 #include "instruments/linear_gauge.h"
-#include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "modbus/modbus_export.h"
 #include "monitor/chart_print.h"
 #include "monitor/frm_abort.h"
 #include "monitor/main_layout_apply.h"
-#include "monitor/scale_options.h"
-#include "monitor/temperature_plots.h"
-#include "monitor/twips_geometry.h"
 #include "settings/password.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include <algorithm>
-#include <exception>
 #include <initializer_list>
 #include <vector>
 
 namespace window {
 
-using namespace monitor;
-
 namespace {
 
-using common::fromQt;
 using common::guarded;
 using common::toQt;
 using common::twipsToPx;
@@ -67,29 +53,30 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
       cfg_(common::pathFromQt(programFolder))
 {
     setWindowTitle("Ravo Logger");
-    buildFrmMainControls(*this, c_, programFolder_);
+    monitor::buildFrmMainControls(*this, c_, programFolder_);
     // Before the first resize event, whose layout resets the enlarge button.
-    options_ = std::make_unique<DisplayOptions>(c_, data_, [this] {
+    options_ = std::make_unique<monitor::DisplayOptions>(c_, data_, [this] {
         return viewer_ ? viewer_->fileModeSelection() : nullptr;
     });
-    designSize_ = QSize(twipsToPx(design::kClientWidth), twipsToPx(design::kClientHeight) + menuBar()->sizeHint().height());
+    designSize_ = QSize(twipsToPx(monitor::design::kClientWidth),
+                        twipsToPx(monitor::design::kClientHeight) + menuBar()->sizeHint().height());
     resize(designSize_);
     setMinimumSize(designSize_);
 
     // File names follow the settings as they stand at each use.
     const auto logSettings = [this] { return evalink::LogSettings{config_.LogDir, config_.Installation}; };
-    events_ = std::make_unique<EventLog>(clock_, files_, logState_, *this);
-    control_ = std::make_unique<MeasurementControl>(clock_, files_, logState_, logSettings, *events_, *this);
+    events_ = std::make_unique<monitor::EventLog>(clock_, files_, logState_, *this);
+    control_ = std::make_unique<monitor::MeasurementControl>(clock_, files_, logState_, logSettings, *events_, *this);
     writer_ = std::make_unique<evalink::DataLineWriter>(clock_, files_, logState_, logSettings, *events_, *this);
     link_ = std::make_unique<evalink::EvaluatorLink>(data_, *this, writer_.get());
 
     port_ = new evalink::SerialPort(programFolder_, this);
     connect(port_, &evalink::SerialPort::commEvent, this, &FrmMain::MSComm1_OnComm);
 
-    abort_ = new FrmAbort(&settings::checkPassword, programFolder_, this);
+    abort_ = new monitor::FrmAbort(&settings::checkPassword, programFolder_, this);
 
-    live_ = std::make_unique<LiveDisplay>(c_, data_, *events_, *abort_, workingDir_, programFolder_,
-                                          [this] { return ended_; });
+    live_ = std::make_unique<monitor::LiveDisplay>(c_, data_, *events_, *abort_, workingDir_, programFolder_,
+                                                   [this] { return ended_; });
 
     timerTcp_.setInterval(300);
     timerTcp_.start();
@@ -100,7 +87,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
         viewer::FileViewerContext{*this, c_, data_, *this, *events_, live_->sensorColor(), config_, cfg_},
         viewer::FileViewerHooks{[this] { Form_Load(); }, [this] { options_->OptionScaleX_Click(); },
                                 [this](int index) { options_->OptionScaleChart_Click(index); },
-                                [this](const TemperatureRedraw& t) { live_->applyTemperatureRedraw(t); },
+                                [this](const monitor::TemperatureRedraw& t) { live_->applyTemperatureRedraw(t); },
                                 [this] { return ended_; }});
     commands_ = std::make_unique<dialogs::MenuCommands>(dialogs::CommandContext{
         this, c_, config_, baudSetting_, cfg_, *this, logState_, data_, link_->decoder().MessageMirrorOn,
@@ -165,7 +152,7 @@ bool FrmMain::Form_Load()
         return false;
     }
 
-    guarded([&] { layout_ = MainLayout(design::kClientWidth, design::kClientHeight); });
+    guarded([&] { layout_ = monitor::MainLayout(monitor::design::kClientWidth, monitor::design::kClientHeight); });
     guarded([&] { settings::LoadTcpSettings(common::pathFromQt(workingDir_), tcp_); });
     guarded([&] { settings::LoadSettings(config_, baudSetting_, cfg_, *this); });
     // Its box may have been answered with an exit request: nothing more runs.
@@ -211,7 +198,7 @@ void FrmMain::InitChart()
     live_->addLoggingChannels();
     live_->applyDisplayTiming(config_.RefreshMode);
     c_.iStripChartX1->SetInitOption(true);
-    InitChartSelection(*options_);
+    monitor::InitChartSelection(*options_);
 }
 
 // ---------------------------------------------------------------- exit
@@ -431,15 +418,15 @@ void FrmMain::Form_Resize()
 {
     if (!c_.SSTab1)
         return;
+    using monitor::WindowState;
     const WindowState state = isMinimized()   ? WindowState::Minimized
                               : isMaximized() ? WindowState::Maximized
                                               : WindowState::Normal;
     const double SW = common::pxToTwips(width());
     const double SH = common::pxToTwips(height() - menuBar()->height());
-    applyLayout(c_, layout_.Form_Resize(SW, SH, state, common::pxToTwips(c_.SSTab1->height())));
+    monitor::applyLayout(c_, layout_.Form_Resize(SW, SH, state, common::pxToTwips(c_.SSTab1->height())));
     options_->graphResized();  // the chart's height was just set anew
 }
-
 
 // ---------------------------------------------------------------- display tick and events
 

@@ -1,7 +1,9 @@
 #pragma once
-// The main window: start-up and exit, the Start/Stop command, the Evaluator
-// link's window side and the live display. The logic it runs lives in the
-// core (settings, link, monitor); this class wires it to the controls.
+// The main window, the top of the program: it creates the subsystems (the
+// Evaluator link, the live display and the display options, the Modbus TCP
+// export, the file viewer, the setup and information commands), wires them to
+// its controls and to each other, and runs the start-up, exit and Start/Stop
+// sequences. What each subsystem does lives in its own folder.
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
@@ -10,7 +12,6 @@
 #include "link/data_log_file.h"
 #include "link/decoder_view.h"
 #include "link/evaluator_link.h"
-#include "monitor/chart_channels.h"
 #include "monitor/display_options.h"
 #include "monitor/event_log.h"
 #include "monitor/frm_main_controls.h"
@@ -24,7 +25,6 @@
 #include "viewer/file_viewer.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -158,7 +158,6 @@ private:
 
     // ClockGuardView
     void showClockGuard(std::int32_t nowSeconds, std::int32_t lastLogSeconds) override;
-
 
     void Form_QueryUnload(bool& cancel);
     void Form_Resize();
