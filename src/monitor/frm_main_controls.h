@@ -1,6 +1,8 @@
 #pragma once
-// The controls of the main window, created at their design places. The
-// window's behaviour lives in FrmMain and in the core; this is only the panel.
+// The controls of the main window, created at their design places. Their
+// behaviour lives in the subsystems the window lends them to (the live
+// display, the display options, the file viewer, the menu commands) and in
+// the core; this is only the panel.
 
 #include "common/measurement_data.h"
 
