@@ -7,8 +7,8 @@
 
 #include "common/measurement_data.h"
 #include "instruments/led.h"
-#include "instruments/linear_gauge.h"
 #include "instruments/paint_counter.h"
+#include "instruments/linear_gauge.h"
 #include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "support/modal_watcher_gui.h"
