@@ -302,6 +302,36 @@ TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
     EXPECT_FALSE(c().Lbl_slogan->isVisible());
 }
 
+// The layout gives the chart its height anew at every maximize and restore:
+// an enlarged graph is reduced then, and the button offers to enlarge it again.
+TEST_F(FrmMainLiveTest, MaximizeAndRestoreReduceAnEnlargedGraph)
+{
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QSize design = window->size();
+    const int normalHeight = c().iStripChartX1->height();
+    c().cmd_zoom_xy->click();
+    ASSERT_EQ(c().cmd_zoom_xy->text(), "Reduce XY graph");
+
+    window->showMaximized();
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
+    EXPECT_EQ(c().cmd_zoom_xy->text(), "Enlarge XY graph");
+    const int maximizedHeight = c().iStripChartX1->height();
+    // Enlarging works again from the maximized layout's height.
+    c().cmd_zoom_xy->click();
+    EXPECT_EQ(c().cmd_zoom_xy->text(), "Reduce XY graph");
+    EXPECT_GT(c().iStripChartX1->height(), maximizedHeight);
+
+    window->showNormal();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+    EXPECT_EQ(c().cmd_zoom_xy->text(), "Enlarge XY graph");
+    EXPECT_EQ(c().iStripChartX1->height(), normalHeight);
+    c().cmd_zoom_xy->click();
+    EXPECT_EQ(c().cmd_zoom_xy->text(), "Reduce XY graph");
+    EXPECT_GT(c().iStripChartX1->height(), normalHeight);
+}
+
 QColor centreColour(QWidget* w)
 {
     const QImage image = w->grab().toImage();
