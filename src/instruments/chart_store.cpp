@@ -11,13 +11,29 @@ namespace {
 
 constexpr int kChunk = ChartStore::kChunkPoints;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Min/max of no values, the start of every widening.
+constexpr MinMax kEmpty{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
 
-// Summary levels inside a chunk: block of 2^shift points, entries at offset.
+// Summary levels inside a chunk: block of 2^shift points, entries at offset;
+// the coarse levels first, so that a repaint of long columns finds them in
+// the chunk's first cache lines, next to its row index.
 constexpr int kLevels = 4;
 constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
-constexpr int kLevelOffset[kLevels] = {0, 128, 144, 146};
+constexpr int kLevelOffset[kLevels] = {19, 3, 1, 0};
 constexpr int kSummaryEntries = 147;
 constexpr int kBlock = 32;  // slots per entry of the row index
+
+// Asks the processor to bring the cache line holding p. The compiler drops
+// __builtin_prefetch from a loop of known length that does nothing else, so
+// on x86-64 the instruction is written out.
+inline void prefetchLine(const char* p)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
 
 inline void widen(MinMax& m, float v)
 {
@@ -33,7 +49,7 @@ inline void widen(MinMax& m, MinMax b)
 
 }  // namespace
 
-// A chunk's header, summaries and row index lie in the channel's vector, one
+// A chunk's header, row index and summaries lie in the channel's vector, one
 // chunk after the other, so that a repaint reads them as one stream; the
 // values and row offsets, read far less, lie elsewhere.
 struct ChartStore::Chunk {
@@ -43,8 +59,8 @@ struct ChartStore::Chunk {
     PoolArray<float> values;
     // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
     PoolArray<std::uint32_t> rowOffsets;
-    MinMax summary[kSummaryEntries];
     std::uint32_t blockRows[kChunk / kBlock];  // rowOffsets of every 32nd slot, when kept
+    MinMax summary[kSummaryEntries];
 
     // Values and summaries are written before they are read.
     explicit Chunk(BlockPool& p) : pool(&p), values(p, kChunk) {}
@@ -109,6 +125,9 @@ struct ChartStore::Chunk {
         if (!rowOffsets || from >= count)
             return lowerSlot(row, from);
         const std::int64_t off = row - firstRow;
+        // A row before this chunk's first one: the block index cannot tell.
+        if (off <= 0)
+            return from;
         if (off > std::numeric_limits<std::uint32_t>::max())
             return count;
         return std::max(from, (blockAfter(static_cast<std::uint32_t>(off), from) - 1) * kBlock);
@@ -133,7 +152,7 @@ struct ChartStore::Chunk {
                 blockRows[s / kBlock] = rowOffsets[s];
         }
         values[s] = v;
-        MinMax& block = summary[s >> kLevelShift[0]];
+        MinMax& block = summary[kLevelOffset[0] + (s >> kLevelShift[0])];
         if ((s & (kBlock - 1)) == 0)
             block = {v, v};
         else
@@ -162,44 +181,96 @@ struct ChartStore::Chunk {
         }
     }
 
-    // Min/max of slots [s, e), both inside the filled part: single values up
-    // to the first 32-slot block, then ever larger blocks while they fit and
-    // align, then ever smaller ones, then single values again.
-    void minMax(int s, int e, MinMax& m) const
+    // Min/max of slots [s, e), both inside the filled part, widening m:
+    // single values up to the first 32-slot block, then ever larger blocks
+    // while they fit and align, then ever smaller ones, then single values
+    // again.
+    MinMax minMax(int s, int e, MinMax m) const
     {
-        for (; s < e && (s & 31) != 0; ++s)
-            widen(m, values[s]);
+        // Min and max in two plain floats: as a pair the compiler keeps them
+        // packed in one register and unpacks them at every step.
+        float lo = m.lo, hi = m.hi;
+        auto take = [&](int level, int at) {
+            const MinMax& b = summary[kLevelOffset[level] + (at >> kLevelShift[level])];
+            lo = std::min(lo, b.lo);
+            hi = std::max(hi, b.hi);
+        };
+        const int head = std::min(e, (s + 31) & ~31);
+        widenValues(s, head, lo, hi);
+        s = head;
         if (e - s < 256) {
             // A few 32-slot blocks: the usual column of a repaint.
             for (; s + 32 <= e; s += 32)
-                take(m, 0, s);
-            for (; s < e; ++s)
-                widen(m, values[s]);
-            return;
+                take(0, s);
+        } else {
+            int l = 0;
+            for (; l < kLevels; ++l) {
+                const int g = 1 << kLevelShift[l];
+                const int up = l + 1 < kLevels ? (1 << kLevelShift[l + 1]) - 1 : 0;
+                for (; s + g <= e && (s & up) != 0; s += g)
+                    take(l, s);
+                if (s + g > e)
+                    break;
+            }
+            for (l = std::min(l, kLevels - 1); l >= 0; --l) {
+                const int g = 1 << kLevelShift[l];
+                for (; s + g <= e; s += g)
+                    take(l, s);
+            }
         }
-        int l = 0;
-        for (; l < kLevels; ++l) {
-            const int g = 1 << kLevelShift[l];
-            const int up = l + 1 < kLevels ? (1 << kLevelShift[l + 1]) - 1 : 0;
-            for (; s + g <= e && (s & up) != 0; s += g)
-                take(m, l, s);
-            if (s + g > e)
-                break;
-        }
-        for (l = std::min(l, kLevels - 1); l >= 0; --l) {
-            const int g = 1 << kLevelShift[l];
-            for (; s + g <= e; s += g)
-                take(m, l, s);
-        }
-        for (; s < e; ++s)
-            widen(m, values[s]);
+        widenValues(s, e, lo, hi);
+        return {lo, hi};
     }
 
-    void take(MinMax& m, int level, int s) const
+    // Slots [s, e) one by one, in four interleaved runs so that each waits
+    // for a quarter as many comparisons.
+    void widenValues(int s, int e, float& lo, float& hi) const
     {
-        const MinMax& b = summary[kLevelOffset[level] + (s >> kLevelShift[level])];
-        m.lo = std::min(m.lo, b.lo);
-        m.hi = std::max(m.hi, b.hi);
+        if (s >= e)
+            return;
+        const float* v = values.get();
+        float lo1 = lo, lo2 = lo, lo3 = lo;
+        float hi1 = hi, hi2 = hi, hi3 = hi;
+        for (; s + 4 <= e; s += 4) {
+            lo = std::min(lo, v[s]);
+            hi = std::max(hi, v[s]);
+            lo1 = std::min(lo1, v[s + 1]);
+            hi1 = std::max(hi1, v[s + 1]);
+            lo2 = std::min(lo2, v[s + 2]);
+            hi2 = std::max(hi2, v[s + 2]);
+            lo3 = std::min(lo3, v[s + 3]);
+            hi3 = std::max(hi3, v[s + 3]);
+        }
+        for (; s < e; ++s) {
+            lo = std::min(lo, v[s]);
+            hi = std::max(hi, v[s]);
+        }
+        lo = std::min(std::min(lo, lo1), std::min(lo2, lo3));
+        hi = std::max(std::max(hi, hi1), std::max(hi2, hi3));
+    }
+
+    // Asks the processor for the lines a repaint's columns of blocks of that
+    // level will read here: the header, the row index where rows are kept,
+    // and the summaries of the level (level 0: single values, which stream).
+    void prefetch(int level, bool rowIndex) const
+    {
+        fetch<sizeof firstRow + sizeof count>(this);
+        if (rowIndex)
+            fetch<sizeof blockRows>(blockRows);
+        if (level >= 2)
+            fetch<kLevelOffset[0] * sizeof(MinMax)>(summary);
+        else if (level == 1)
+            fetch<(kSummaryEntries - kLevelOffset[0]) * sizeof(MinMax)>(summary + kLevelOffset[0]);
+    }
+
+    // The cache lines of [from, from + Bytes).
+    template <std::size_t Bytes>
+    static void fetch(const void* from)
+    {
+        const char* p = static_cast<const char*>(from);
+        for (std::size_t at = 0; at < Bytes; at += 64)
+            prefetchLine(p + at);
+        prefetchLine(p + Bytes - 1);
     }
 };
 
@@ -482,30 +553,148 @@ std::int64_t ChartStore::lowerPointFrom(int channel, std::int64_t row, std::int6
     return ch.endPoint;
 }
 
-void ChartStore::prefetchChunk(int channel, std::int64_t point) const
+MinMax ChartStore::widenBy(const Channel& ch, std::int64_t from, std::int64_t to, MinMax m)
 {
-    const Channel& ch = channels_[channel];
-    if (point < ch.firstChunkPoint || point >= ch.endPoint)
-        return;
-    const char* front = reinterpret_cast<const char*>(&ch.chunks[(point - ch.firstChunkPoint) / kChunk]);
-    for (std::size_t at = 0; at < sizeof(Chunk); at += 64)
-        __builtin_prefetch(front + at);
-}
-
-MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
-{
-    const Channel& ch = channels_[channel];
-    // Starts empty: reading the first value itself would cost a cache miss
-    // per column of a repaint, where the summaries usually suffice.
-    MinMax m{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     while (from < to) {
         const std::int64_t k = (from - ch.firstChunkPoint) / kChunk;
         const std::int64_t base = ch.firstChunkPoint + k * kChunk;
         const std::int64_t stop = std::min(to, base + kChunk);
-        ch.chunks[k].minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
+        m = ch.chunks[k].minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
         from = stop;
     }
     return m;
+}
+
+MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
+{
+    // Starts empty: reading the first value itself would cost a cache miss
+    // per column of a repaint, where the summaries usually suffice.
+    return widenBy(channels_[channel], from, to, kEmpty);
+}
+
+void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                             int level, std::vector<ColumnSpan>& out) const
+{
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    out.resize(static_cast<std::size_t>(std::max(columns, 0)));
+    const Channel& ch = channels_[channel];
+    if (level == 0) {
+        pointSpans(ch, p0, p1, cuts, out);
+        return;
+    }
+    const std::int64_t chunkCount = static_cast<std::int64_t>(ch.chunks.size());
+    // Cuts rise, so each search starts in the chunk where the one before it
+    // ended, or in a later one.
+    std::int64_t k = (p0 - ch.firstChunkPoint) / kChunk;
+    // A cut moved down onto the largest block start that leaves it at or
+    // after `floor`; where none does, it stays.
+    auto snapDown = [level](std::int64_t cut, std::int64_t floor) {
+        for (int i = level; i > 0; --i) {
+            const std::int64_t snapped = cut & ~static_cast<std::int64_t>(kBlockSizes[i] - 1);  // sizes are powers of 2
+            if (snapped >= floor)
+                return snapped;
+        }
+        return cut;
+    };
+    if (k + 1 < chunkCount)
+        ch.chunks[static_cast<std::size_t>(k) + 1].prefetch(level, true);
+    std::int64_t fetched = k;
+    std::int64_t start = p0;
+    std::int64_t prevRaw = p0;     // where the search put the previous cut
+    bool prevExact = true;         // and whether that is exactly the cut
+    for (int c = 0; c < columns; ++c) {
+        std::int64_t next = p1;
+        std::int64_t raw = p1;
+        bool exact = true;
+        if (c + 1 < columns) {
+            // The same search as lowerPointFrom(channel, row, start, true).
+            const std::int64_t row = cuts[static_cast<std::size_t>(c) + 1];
+            k = std::max(k, (start - ch.firstChunkPoint) / kChunk);
+            while (k + 1 < chunkCount && ch.chunks[static_cast<std::size_t>(k) + 1].firstRow <= row)
+                ++k;
+            // Entering a chunk: have the next one on its way.
+            if (k != fetched && k + 1 < chunkCount) {
+                fetched = k;
+                const bool rowIndex = ch.chunks[static_cast<std::size_t>(k)].rowOffsets.get() != nullptr;
+                ch.chunks[static_cast<std::size_t>(k) + 1].prefetch(level, rowIndex);
+            }
+            const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+            const std::int64_t from = std::max(start, base);
+            if (from < ch.endPoint) {
+                const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
+                const int s = static_cast<int>(from - base);
+                exact = !chunk.rowOffsets;
+                raw = std::min(base + (exact ? chunk.lowerSlot(row, s) : chunk.lowerBlockSlot(row, s)), p1);
+            }
+            next = snapDown(raw, std::max(prevRaw, start));
+            // Found to the block, the previous cut may lie up to a block
+            // before the previous column's last point, and this one with it
+            // where columns hold fewer points than a block: then both cuts
+            // come from the rows.
+            if (!prevExact && next < prevRaw + kBlock) {
+                const std::int64_t prevEnd =
+                    std::min(lowerPointFrom(channel, cuts[static_cast<std::size_t>(c)], prevRaw), p1);
+                if (next < prevEnd)
+                    next = snapDown(std::min(lowerPointFrom(channel, row, prevEnd), p1), prevEnd);
+            }
+        }
+        ColumnSpan& span = out[static_cast<std::size_t>(c)];
+        span.end = next;
+        span.range = next > start ? widenBy(ch, start, next, kEmpty) : kEmpty;
+        prevRaw = raw;
+        prevExact = exact;
+        start = std::max(start, next);
+    }
+}
+
+void ChartStore::pointSpans(const Channel& ch, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                            std::vector<ColumnSpan>& out)
+{
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
+    auto cutAfter = [&](int c) { return c + 1 < columns ? cuts[static_cast<std::size_t>(c) + 1] : kNoCut; };
+    int c = 0;
+    std::int64_t cut = cutAfter(0);  // first row after column c
+    MinMax range = kEmpty;
+    std::int64_t p = p0;
+    while (p < p1) {
+        const std::int64_t k = (p - ch.firstChunkPoint) / kChunk;
+        const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+        const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
+        const int end = static_cast<int>(std::min<std::int64_t>(p1 - base, chunk.count));
+        int s = static_cast<int>(p - base);
+        while (s < end) {
+            // The column's points in this chunk (rows are firstRow + slot
+            // where no row offsets are kept), then their min/max.
+            int e = s;
+            if (chunk.rowOffsets) {
+                const std::int64_t ahead = cut - chunk.firstRow;  // the cut as a row offset here
+                if (ahead > std::numeric_limits<std::uint32_t>::max()) {
+                    e = end;
+                } else {
+                    const auto off = static_cast<std::uint32_t>(std::max<std::int64_t>(ahead, 0));
+                    const std::uint32_t* rowOffsets = chunk.rowOffsets.get();
+                    while (e < end && rowOffsets[e] < off)
+                        ++e;
+                }
+            } else {
+                e = static_cast<int>(std::clamp<std::int64_t>(cut - chunk.firstRow, s, end));
+            }
+            range = chunk.minMax(s, e, range);
+            s = e;
+            if (s < end) {
+                out[static_cast<std::size_t>(c)] = {base + s, range};
+                range = kEmpty;
+                cut = cutAfter(++c);
+            }
+        }
+        p = base + end;
+    }
+    // The column of the last point and those after it end with the points.
+    for (; c < columns; ++c) {
+        out[static_cast<std::size_t>(c)] = {p1, range};
+        range = kEmpty;
+    }
 }
 
 double ChartStore::valueAt(int channel, int index) const

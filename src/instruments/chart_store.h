@@ -31,6 +31,13 @@ struct MinMax {
     float hi;
 };
 
+// A pixel column's share of a channel's points: from where the column
+// before it ends up to `end`, and their min/max when it holds any.
+struct ColumnSpan {
+    std::int64_t end;
+    MinMax range;
+};
+
 class ChartStore {
 public:
     static constexpr int kChunkPoints = 4096;
@@ -104,16 +111,22 @@ public:
     // The same, searching forward from point `from` (itself included), which
     // must lie on a row below `row` or be the answer: cheap for the rising
     // rows of a repaint's column boundaries. With toBlock the answer may come
-    // up to 31 points early (never before `from`): a 32-point block start,
+    // up to 32 points early (never before `from`): a 32-point block start,
     // found without reading the block itself.
     std::int64_t lowerPointFrom(int channel, std::int64_t row, std::int64_t from, bool toBlock = false) const;
-    // Asks the processor to fetch the summaries and row index of the chunk
-    // holding that point (if any) ahead of use: a repaint walks a channel's
-    // chunks in order, each a few columns long.
-    void prefetchChunk(int channel, std::int64_t point) const;
     // Min and max of the points [from, to), which must be a non-empty range
     // inside firstPoint..endPoint.
     MinMax minMax(int channel, std::int64_t from, std::int64_t to) const;
+    // A repaint's columns of one channel in one pass over its chunks: the
+    // points [p0, p1) cut at the first point on or after each of the rows
+    // cuts[1] .. cuts[n - 1] (rising) into n = cuts.size() - 1 spans. With
+    // `level` > 0 (columns of kBlockSizes[level] points or more) a cut moves
+    // down onto the start of a summary block of up to that size where it
+    // stays within the points of the column before it: each min/max is then
+    // a few summary entries, and each point lies in its own column or the
+    // next.
+    void columnSpans(int channel, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts, int level,
+                     std::vector<ColumnSpan>& out) const;
 
     // Summary block sizes, in points, finest first (1 stands for single points).
     static constexpr int kBlockSizes[] = {1, 32, 256, 2048, 4096};
@@ -137,6 +150,11 @@ private:
     void append(Channel& ch, std::int64_t row, float value);
     static void resetPoints(Channel& ch);
     const Chunk& chunkOf(const Channel& ch, std::int64_t point) const;
+    static MinMax widenBy(const Channel& ch, std::int64_t from, std::int64_t to, MinMax m);
+    // columnSpans for columns of fewer points than a summary block: one pass
+    // over the points, each row against the next cut.
+    static void pointSpans(const Channel& ch, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                           std::vector<ColumnSpan>& out);
 
     BlockPool pool_;  // first in, last out: the arrays below live in its blocks
     std::vector<Channel> channels_;

@@ -75,6 +75,7 @@ private:
     std::int64_t r0_ = 0, r1_ = 0;
     // Row starting each column, plus r1_ at the end; filled on first need.
     mutable std::vector<std::int64_t> boundaryRows_;
+    mutable std::vector<ColumnSpan> spans_;  // of the channel being traced
 };
 
 }  // namespace instruments

@@ -8,6 +8,7 @@
 #include <random>
 
 using instruments::ChartStore;
+using instruments::ColumnSpan;
 
 namespace {
 
@@ -314,3 +315,106 @@ TEST(ChartStore, PointSearchFromAPointAgreesWithThePlainOne)
         from = std::max(from, std::min(exact, end));
     }
 }
+
+TEST(ChartStore, ASearchToTheBlockFromAChunkThatStartsLaterStaysAtItsStart)
+{
+    // Channel 0 takes every other row: its first chunk ends at row 8190;
+    // after a pause its second chunk starts at row 20000.
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    for (int i = 0; i < 30000; ++i) {
+        s.setX(i);
+        if (i % 2 == 0 && (i < 8192 || i >= 20000))
+            s.addPoint(0, i);
+        s.addPoint(1, 0);
+    }
+    const std::int64_t second = s.firstPoint(0) + ChartStore::kChunkPoints;
+    ASSERT_EQ(s.rowOfPoint(0, second), 20000);
+    for (bool toBlock : {false, true})
+        EXPECT_EQ(s.lowerPointFrom(0, 15000, second, toBlock), second) << toBlock;
+}
+
+// A repaint's column spans against a plain scan, at every summary level, for
+// a full channel and channels that skip rows, with columns of no points up to
+// thousands: a span ends on the first point at or after its cut (at level 0
+// exactly there, above it never before the previous cut's point, so that each
+// point lies in its own column or the next) and holds the min/max of its
+// points.
+struct SpansCase {
+    int everyNth;  // channel 0 gets a point every n-th row (and a few more)
+    int level;
+};
+
+void PrintTo(const SpansCase& c, std::ostream* os)
+{
+    *os << "every " << c.everyNth << " rows, level " << c.level;
+}
+
+class ChartStoreSpans : public ::testing::TestWithParam<SpansCase> {};
+
+TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
+{
+    const auto [everyNth, level] = GetParam();
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    std::mt19937 rng(everyNth * 10 + level);
+    std::uniform_real_distribution<float> value(-1000, 1000);
+    std::vector<std::pair<std::int64_t, float>> points;  // channel 0: (row, value)
+    for (int i = 0; i < 60000; ++i) {
+        s.setX(i);
+        if (i % everyNth == 0 || i % 101 == 7) {
+            const float v = std::round(value(rng));
+            s.addPoint(0, v);
+            points.push_back({i, v});
+        }
+        s.addPoint(1, 0);
+    }
+    // Columns of 0 to 3000 rows, unevenly mixed.
+    const std::int64_t r0 = 5000, r1 = 55000;
+    std::vector<std::int64_t> cuts{r0};
+    std::discrete_distribution<int> kind({2, 3, 3, 3, 1});
+    const int steps[] = {0, 3, 40, 400, 3000};
+    while (cuts.back() < r1) {
+        std::uniform_int_distribution<int> step(0, steps[kind(rng)]);
+        cuts.push_back(std::min(r1, cuts.back() + step(rng)));
+    }
+    const std::int64_t first = s.firstPoint(0);
+    auto lower = [&](std::int64_t row) {  // plain: first point on a row >= row
+        return first + (std::lower_bound(points.begin(), points.end(), row,
+                                         [](auto& p, std::int64_t r) { return p.first < r; }) -
+                        points.begin());
+    };
+    const std::int64_t p0 = lower(r0), p1 = lower(r1);
+    std::vector<ColumnSpan> spans;
+    s.columnSpans(0, p0, p1, cuts, level, spans);
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(columns));
+    std::int64_t start = p0;
+    for (int c = 0; c < columns; ++c) {
+        const std::int64_t end = spans[c].end;
+        const std::int64_t cut = c + 1 < columns ? lower(cuts[c + 1]) : p1;
+        if (level == 0) {
+            ASSERT_EQ(end, cut) << c;
+        }
+        ASSERT_LE(end, cut) << c;
+        ASSERT_GE(end, std::max(start, c > 0 ? lower(cuts[c]) : p0)) << c;
+        if (end > start) {
+            float lo = points[start - first].second, hi = lo;
+            for (std::int64_t p = start; p < end; ++p) {
+                lo = std::min(lo, points[p - first].second);
+                hi = std::max(hi, points[p - first].second);
+            }
+            ASSERT_EQ(spans[c].range.lo, lo) << c;
+            ASSERT_EQ(spans[c].range.hi, hi) << c;
+        }
+        start = end;
+    }
+    EXPECT_EQ(start, p1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChartStoreSpans,
+                         ::testing::Values(SpansCase{1, 0}, SpansCase{1, 1}, SpansCase{1, 2}, SpansCase{1, 4},
+                                           SpansCase{3, 0}, SpansCase{3, 1}, SpansCase{3, 2}, SpansCase{16, 1},
+                                           SpansCase{16, 3}));

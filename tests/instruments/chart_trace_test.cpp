@@ -54,12 +54,24 @@ TEST(ChartTrace, NothingForAnEmptyChannelOrAWindowThatIsNone)
 // Many points: at most one stroke a column, whatever the number of points,
 // and each point's value is covered by the stroke of its own column or a
 // neighbour (a column boundary moves by less than one column).
-class ChartTraceColumns : public ::testing::TestWithParam<int> {};
+struct ColumnsCase {
+    int everyNth;     // the channel gets a point every n-th row
+    int firstRow;     // from this row on (a sensor that starts late)
+    bool besideFull;  // beside a channel with a point at every row, as in a replayed file
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os)
+{
+    *os << "every " << c.everyNth << " rows from row " << c.firstRow << (c.besideFull ? ", beside a full channel" : "");
+}
+
+class ChartTraceColumns : public ::testing::TestWithParam<ColumnsCase> {};
 
 TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
 {
-    const int everyNth = GetParam();
+    const auto [everyNth, firstRow, besideFull] = GetParam();
     ChartStore s;
+    s.addChannel();
     s.addChannel();
     std::mt19937 rng(7);
     std::normal_distribution<float> noise(0, 20);
@@ -72,8 +84,10 @@ TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
         x += (i > 100000 && i < 110000) ? 30.0 : 1.0;
         xs.push_back(x);
         s.setX(x);
-        if (i % everyNth == 0)
+        if (i % everyNth == 0 && i >= firstRow)
             s.addPoint(0, std::round(noise(rng) + 50 * std::sin(i / 5000.0)));
+        if (besideFull)
+            s.addPoint(1, 0);
     }
     const double x0 = xs[20000], x1 = xs[kRows - 1000];
     ChartWindow w(s, x0, x1, kColumns);
@@ -102,7 +116,16 @@ TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
     EXPECT_EQ(uncovered, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryNthRow, ChartTraceColumns, ::testing::Values(1, 7, 16));
+// Beside a full channel the others skip rows and keep row numbers, and
+// their columns are cut from the row index: also where the slow stretch
+// puts fewer points in a column than a summary block holds. A sensor that
+// starts late begins its channel's first chunk columns after the window's
+// first boundary.
+INSTANTIATE_TEST_SUITE_P(EveryNthRow, ChartTraceColumns,
+                         ::testing::Values(ColumnsCase{1, 0, false}, ColumnsCase{7, 0, false},
+                                           ColumnsCase{16, 0, false}, ColumnsCase{7, 0, true},
+                                           ColumnsCase{16, 0, true}, ColumnsCase{1, 150000, false},
+                                           ColumnsCase{7, 150000, true}, ColumnsCase{3, 150000, true}));
 
 TEST(ChartTrace, AFarAwayNeighbourIsKeptForTheLineToTheEdge)
 {
