@@ -19,11 +19,12 @@ void ColumnCompositor::addLayer(const std::vector<PixelStroke>& strokes, int wid
     layer.strokes.clear();
     layer.width = std::max(1, width);
     layer.pixel = pixel;
+    // Kept with their rows cut to the canvas and counted from its top row.
     for (PixelStroke k : strokes) {
         if (k.top > k.bottom)
             std::swap(k.top, k.bottom);
-        k.top = std::max(k.top, canvas_.top);
-        k.bottom = std::min(k.bottom, canvas_.bottom - 1);
+        k.top = std::max(k.top, canvas_.top) - canvas_.top;
+        k.bottom = std::min(k.bottom, canvas_.bottom - 1) - canvas_.top;
         if (k.top <= k.bottom && k.x + layer.width > canvas_.left && k.x < canvas_.right)
             layer.strokes.push_back(k);
     }
@@ -36,39 +37,42 @@ void ColumnCompositor::fill()
     const int height = canvas_.bottom - canvas_.top;
     if (height <= 0 || used_ == 0)
         return;
-    // Rows of the current pixel column already written by a layer above.
-    covered_.assign(static_cast<std::size_t>(height + 63) / 64, 0);
-    next_.assign(used_, 0);  // first stroke of each layer not yet passed
-    const std::size_t words = covered_.size();
-    // The bits of the last word that stand for rows of the canvas.
-    const std::uint64_t lastWordRows = height % 64 == 0 ? ~0ULL : (1ULL << (height % 64)) - 1;
-    for (int x = canvas_.left; x < canvas_.right; ++x) {
-        std::fill(covered_.begin(), covered_.end(), 0);
-        std::size_t full = 0;  // words whose rows are all written
-        for (std::size_t l = used_; l-- > 0 && full < words;) {
+    const int words = (height + 63) / 64;
+    const std::ptrdiff_t stride = canvas_.stride;
+    std::uint32_t* const topRow = canvas_.pixels + canvas_.top * stride;
+    // Rows of each pixel column of the tile already written by a layer above.
+    covered_.resize(static_cast<std::size_t>(kTileColumns) * static_cast<std::size_t>(words));
+    next_.assign(used_, 0);  // first stroke of each layer that may reach this tile
+    for (int x0 = canvas_.left; x0 < canvas_.right; x0 += kTileColumns) {
+        const int x1 = std::min(canvas_.right, x0 + kTileColumns);
+        std::fill(covered_.begin(), covered_.begin() + static_cast<std::ptrdiff_t>(x1 - x0) * words, 0);
+        for (std::size_t l = used_; l-- > 0;) {
             const Layer& layer = layers_[l];
+            const PixelStroke* strokes = layer.strokes.data();
             const std::size_t count = layer.strokes.size();
+            const int width = layer.width;
+            const std::uint32_t pixel = layer.pixel;
             std::size_t& i = next_[l];
-            while (i < count && layer.strokes[i].x + layer.width <= x)
+            while (i < count && strokes[i].x + width <= x0)
                 ++i;
-            for (std::size_t j = i; j < count && layer.strokes[j].x <= x; ++j) {
-                const int r0 = layer.strokes[j].top - canvas_.top;
-                const int r1 = layer.strokes[j].bottom - canvas_.top;
-                for (int w = r0 / 64; w <= r1 / 64; ++w) {
-                    const int lo = std::max(r0, w * 64) - w * 64;
-                    const int hi = std::min(r1, w * 64 + 63) - w * 64;
-                    const std::uint64_t range = (hi == 63 ? ~0ULL : (1ULL << (hi + 1)) - 1) & ~((1ULL << lo) - 1);
-                    std::uint64_t fresh = range & ~covered_[w];
-                    if (!fresh)
-                        continue;
-                    covered_[w] |= range;
-                    const std::uint64_t all = static_cast<std::size_t>(w) + 1 == words ? lastWordRows : ~0ULL;
-                    full += (covered_[w] & all) == all;
-                    std::uint32_t* column = canvas_.pixels + (canvas_.top + w * 64) * canvas_.stride + x;
-                    while (fresh) {
-                        const int bit = __builtin_ctzll(fresh);
-                        fresh &= fresh - 1;
-                        column[bit * canvas_.stride] = layer.pixel;
+            for (std::size_t j = i; j < count && strokes[j].x < x1; ++j) {
+                const int r0 = strokes[j].top, r1 = strokes[j].bottom;
+                const int w0 = r0 / 64, w1 = r1 / 64;
+                const int c1 = std::min(x1, strokes[j].x + width);
+                for (int x = std::max(x0, strokes[j].x); x < c1; ++x) {
+                    std::uint64_t* covered =
+                        &covered_[static_cast<std::size_t>(x - x0) * static_cast<std::size_t>(words)];
+                    for (int w = w0; w <= w1; ++w) {
+                        const std::uint64_t from = w == w0 ? ~0ULL << (r0 % 64) : ~0ULL;
+                        const std::uint64_t to = w == w1 ? ~0ULL >> (63 - r1 % 64) : ~0ULL;
+                        std::uint64_t fresh = from & to & ~covered[w];
+                        covered[w] |= fresh;
+                        std::uint32_t* column = topRow + static_cast<std::ptrdiff_t>(w) * 64 * stride + x;
+                        while (fresh) {
+                            const int bit = __builtin_ctzll(fresh);
+                            fresh &= fresh - 1;
+                            column[bit * stride] = pixel;
+                        }
                     }
                 }
             }

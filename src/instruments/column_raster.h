@@ -2,8 +2,10 @@
 // Writes the strip chart's column strokes straight into 32-bit pixels. A day
 // of 96 noisy channels is millions of stroke pixels a repaint; a general line
 // rasteriser spends several nanoseconds a pixel on them (and far more on
-// 2-pixel pens). Here the strokes of all channels are laid one pixel column
-// at a time, from the channel on top down, and each pixel is written once.
+// 2-pixel pens). Here the strokes of all channels are laid a tile of pixel
+// columns at a time, from the channel on top down, and each pixel is written
+// once: a tile's pixels and its mask of written rows stay in the caches, and
+// each layer's strokes in it are one short run.
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,7 @@ public:
     }
 
 private:
+    static constexpr int kTileColumns = 64;
     struct Layer {
         std::vector<PixelStroke> strokes;
         int width = 1;

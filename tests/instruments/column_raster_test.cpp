@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,40 @@ TEST(ColumnRaster, TallCanvasesSpanSeveralMaskWords)
     EXPECT_EQ(sevens, 181 - 12);
     EXPECT_EQ(pixels[63 * 3 + 1], 9u);
     EXPECT_EQ(pixels[64 * 3 + 1], 9u);
+}
+
+// Random layers on a canvas many tiles wide: the same pixels as painting
+// every stroke of every layer in order, the last on top.
+TEST(ColumnRaster, LayersComposeAsIfPaintedInOrder)
+{
+    constexpr int kWidth = 300, kHeight = 150;
+    const PixelCanvas clip{nullptr, kWidth, 5, 3, 290, 141};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> column(-4, kWidth + 2), row(-20, kHeight + 20), width(1, 3), step(0, 3);
+    std::vector<std::uint32_t> composed(kWidth * kHeight, 0), painted(kWidth * kHeight, 0);
+    PixelCanvas view = clip;
+    view.pixels = composed.data();
+    ColumnCompositor k;
+    k.begin(view);
+    for (std::uint32_t layer = 1; layer <= 12; ++layer) {
+        std::vector<PixelStroke> strokes;
+        for (int x = column(rng) / 2 - 4; x < kWidth + 2; x += step(rng))  // x rising, some equal
+            strokes.push_back({x, row(rng), row(rng)});
+        const int w = width(rng);
+        k.addLayer(strokes, w, layer);
+        for (const PixelStroke& s : strokes) {
+            const int top = std::max(std::min(s.top, s.bottom), clip.top);
+            const int bottom = std::min(std::max(s.top, s.bottom), clip.bottom - 1);
+            for (int x = std::max(s.x, clip.left); x < std::min(s.x + w, clip.right); ++x)
+                for (int y = top; y <= bottom; ++y)
+                    painted[y * kWidth + x] = layer;
+        }
+    }
+    k.fill();
+    int differing = 0;
+    for (std::size_t i = 0; i < composed.size(); ++i)
+        differing += composed[i] != painted[i];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ColumnRaster, RowsFarOffTheScaleStayFinite)
