@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace instruments {
@@ -247,6 +248,45 @@ struct ChartStore::Chunk {
         }
         lo = std::min(std::min(lo, lo1), std::min(lo2, lo3));
         hi = std::max(std::max(hi, hi1), std::max(hi2, hi3));
+    }
+
+    // From slot s on, the slots before `end` whose rows lie before row offset
+    // `off` (row offsets kept): their values widen lo/hi, and the first slot
+    // after them is returned. Four slots at a time: rows rise, so a group
+    // lies wholly before `off` when its last row does.
+    int widenRowsBefore(int s, int end, std::uint32_t off, float& lo, float& hi) const
+    {
+        using Floats = float __attribute__((vector_size(16)));
+        using Offsets = std::uint32_t __attribute__((vector_size(16)));
+        using Mask = std::int32_t __attribute__((vector_size(16)));
+        const std::uint32_t* rows = rowOffsets.get();
+        const float* v = values.get();
+        const Offsets limit = {off, off, off, off};
+        Floats lo4 = {lo, lo, lo, lo}, hi4 = {hi, hi, hi, hi};
+        for (; s + 4 <= end; s += 4) {
+            Offsets r;
+            Floats x;
+            std::memcpy(&r, rows + s, sizeof r);
+            std::memcpy(&x, v + s, sizeof x);
+            const Mask before = r < limit;
+            const Floats lower = x < lo4 ? x : lo4, higher = hi4 < x ? x : hi4;
+            if (!before[3]) {  // the rows reach `off` in this group: its first lanes count
+                lo4 = before ? lower : lo4;
+                hi4 = before ? higher : hi4;
+                s -= before[0] + before[1] + before[2];
+                end = s;
+                break;
+            }
+            lo4 = lower;
+            hi4 = higher;
+        }
+        for (; s < end && rows[s] < off; ++s) {
+            lo4[0] = std::min(lo4[0], v[s]);
+            hi4[0] = std::max(hi4[0], v[s]);
+        }
+        lo = std::min(std::min(lo4[0], lo4[1]), std::min(lo4[2], lo4[3]));
+        hi = std::max(std::max(hi4[0], hi4[1]), std::max(hi4[2], hi4[3]));
+        return s;
     }
 
     // Asks the processor for the lines a repaint's columns of blocks of that
@@ -664,24 +704,20 @@ void ChartStore::pointSpans(const Channel& ch, std::int64_t p0, std::int64_t p1,
         const int end = static_cast<int>(std::min<std::int64_t>(p1 - base, chunk.count));
         int s = static_cast<int>(p - base);
         while (s < end) {
-            // The column's points in this chunk (rows are firstRow + slot
-            // where no row offsets are kept), then their min/max.
-            int e = s;
-            if (chunk.rowOffsets) {
-                const std::int64_t ahead = cut - chunk.firstRow;  // the cut as a row offset here
-                if (ahead > std::numeric_limits<std::uint32_t>::max()) {
-                    e = end;
-                } else {
-                    const auto off = static_cast<std::uint32_t>(std::max<std::int64_t>(ahead, 0));
-                    const std::uint32_t* rowOffsets = chunk.rowOffsets.get();
-                    while (e < end && rowOffsets[e] < off)
-                        ++e;
-                }
+            // The column's points in this chunk with their min/max (rows
+            // are firstRow + slot where no row offsets are kept).
+            const std::int64_t ahead = cut - chunk.firstRow;  // the cut as a row offset here
+            if (!chunk.rowOffsets) {
+                const int e = static_cast<int>(std::clamp<std::int64_t>(ahead, s, end));
+                range = chunk.minMax(s, e, range);
+                s = e;
+            } else if (ahead > std::numeric_limits<std::uint32_t>::max()) {
+                range = chunk.minMax(s, end, range);
+                s = end;
             } else {
-                e = static_cast<int>(std::clamp<std::int64_t>(cut - chunk.firstRow, s, end));
+                const auto off = static_cast<std::uint32_t>(std::max<std::int64_t>(ahead, 0));
+                s = chunk.widenRowsBefore(s, end, off, range.lo, range.hi);
             }
-            range = chunk.minMax(s, e, range);
-            s = e;
             if (s < end) {
                 out[static_cast<std::size_t>(c)] = {base + s, range};
                 range = kEmpty;

@@ -5,30 +5,68 @@
 
 namespace instruments {
 
+namespace {
+
+// Writes the rows of `range` (bits of one mask word, rows from `rows` down)
+// that `covered` does not hold yet, and adds them to it.
+inline void paintWord(std::uint64_t& covered, std::uint64_t range, std::uint32_t* rows, std::ptrdiff_t stride,
+                      std::uint32_t pixel)
+{
+    std::uint64_t fresh = range & ~covered;
+    covered |= fresh;
+    while (fresh) {
+        rows[__builtin_ctzll(fresh) * stride] = pixel;
+        fresh &= fresh - 1;
+    }
+}
+
+}  // namespace
+
 void ColumnCompositor::begin(const PixelCanvas& canvas)
 {
     canvas_ = canvas;
     used_ = 0;
 }
 
-void ColumnCompositor::addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel)
+ColumnCompositor::Layer& ColumnCompositor::nextLayer(int width, std::uint32_t pixel)
 {
     if (used_ == layers_.size())
         layers_.emplace_back();
     Layer& layer = layers_[used_];
-    layer.strokes.clear();
     layer.width = std::max(1, width);
     layer.pixel = pixel;
+    return layer;
+}
+
+void ColumnCompositor::addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel)
+{
+    Layer& layer = nextLayer(width, pixel);
+    layer.strokes.assign(strokes.begin(), strokes.end());
+    cutToCanvas(layer);
+}
+
+void ColumnCompositor::addLayer(std::vector<PixelStroke>&& strokes, int width, std::uint32_t pixel)
+{
+    Layer& layer = nextLayer(width, pixel);
+    layer.strokes.swap(strokes);
+    strokes.clear();
+    cutToCanvas(layer);
+}
+
+void ColumnCompositor::cutToCanvas(Layer& layer)
+{
     // Kept with their rows cut to the canvas and counted from its top row.
-    for (PixelStroke k : strokes) {
+    std::size_t kept = 0;
+    for (PixelStroke k : layer.strokes) {
         if (k.top > k.bottom)
             std::swap(k.top, k.bottom);
         k.top = std::max(k.top, canvas_.top) - canvas_.top;
         k.bottom = std::min(k.bottom, canvas_.bottom - 1) - canvas_.top;
         if (k.top <= k.bottom && k.x + layer.width > canvas_.left && k.x < canvas_.right)
-            layer.strokes.push_back(k);
+            layer.strokes[kept++] = k;
     }
-    if (!layer.strokes.empty())
+    layer.strokes.resize(kept);
+    if (kept > 0)
         ++used_;
 }
 
@@ -56,24 +94,23 @@ void ColumnCompositor::fill()
             while (i < count && strokes[i].x + width <= x0)
                 ++i;
             for (std::size_t j = i; j < count && strokes[j].x < x1; ++j) {
-                const int r0 = strokes[j].top, r1 = strokes[j].bottom;
-                const int w0 = r0 / 64, w1 = r1 / 64;
+                // Rows from the canvas top, so not negative: words by shifts.
+                const auto r0 = static_cast<unsigned>(strokes[j].top), r1 = static_cast<unsigned>(strokes[j].bottom);
+                const unsigned w0 = r0 / 64, w1 = r1 / 64;
+                const std::uint64_t first = ~0ULL << (r0 % 64), last = ~0ULL >> (63 - r1 % 64);
                 const int c1 = std::min(x1, strokes[j].x + width);
                 for (int x = std::max(x0, strokes[j].x); x < c1; ++x) {
                     std::uint64_t* covered =
                         &covered_[static_cast<std::size_t>(x - x0) * static_cast<std::size_t>(words)];
-                    for (int w = w0; w <= w1; ++w) {
-                        const std::uint64_t from = w == w0 ? ~0ULL << (r0 % 64) : ~0ULL;
-                        const std::uint64_t to = w == w1 ? ~0ULL >> (63 - r1 % 64) : ~0ULL;
-                        std::uint64_t fresh = from & to & ~covered[w];
-                        covered[w] |= fresh;
-                        std::uint32_t* column = topRow + static_cast<std::ptrdiff_t>(w) * 64 * stride + x;
-                        while (fresh) {
-                            const int bit = __builtin_ctzll(fresh);
-                            fresh &= fresh - 1;
-                            column[bit * stride] = pixel;
-                        }
+                    std::uint32_t* column = topRow + x;
+                    if (w0 == w1) {
+                        paintWord(covered[w0], first & last, column + w0 * 64 * stride, stride, pixel);
+                        continue;
                     }
+                    paintWord(covered[w0], first, column + w0 * 64 * stride, stride, pixel);
+                    for (unsigned w = w0 + 1; w < w1; ++w)
+                        paintWord(covered[w], ~0ULL, column + w * 64 * stride, stride, pixel);
+                    paintWord(covered[w1], last, column + w1 * 64 * stride, stride, pixel);
                 }
             }
         }

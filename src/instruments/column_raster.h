@@ -37,6 +37,9 @@ public:
     // One channel's strokes, x rising, above the layers added before it.
     // Rows are cut to the canvas here; a stroke whose rows are empty is dropped.
     void addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel);
+    // The same, taking the strokes' vector over without a copy; `strokes` is
+    // left empty, with room that the caller may fill again.
+    void addLayer(std::vector<PixelStroke>&& strokes, int width, std::uint32_t pixel);
     // Writes the pixels of every layer: each pixel once, from the top layer.
     void fill();
 
@@ -58,6 +61,9 @@ private:
         int width = 1;
         std::uint32_t pixel = 0;
     };
+    Layer& nextLayer(int width, std::uint32_t pixel);
+    void cutToCanvas(Layer& layer);
+
     PixelCanvas canvas_;
     std::vector<Layer> layers_;  // the first `used_` are this picture's
     std::size_t used_ = 0;
