@@ -120,18 +120,48 @@ struct ChartStore::Chunk {
     }
 
     // Like lowerSlot, but from the block index alone: the first slot of the
-    // block that holds the answer (or `from`), at most 31 slots before it.
+    // block that holds the answer (or `from`), at most 32 slots before it.
     int lowerBlockSlot(std::int64_t row, int from) const
     {
-        if (!rowOffsets || from >= count)
-            return lowerSlot(row, from);
+        if (from >= count)
+            return count;
+        return std::max(from, blockStartBefore(row, blocksPerRow()));
+    }
+
+    // Blocks per row offset over the chunk, for guessing where a row lies.
+    float blocksPerRow() const
+    {
+        if (!rowOffsets || count <= kBlock)
+            return 0;
+        const int last = (count - 1) / kBlock;
+        return static_cast<float>(last) / static_cast<float>(std::max<std::uint32_t>(1, blockRows[last]));
+    }
+
+    // Where a cut on that row lies, from the row alone: the first slot of
+    // the 32-slot block holding the first slot on a row >= row (count when
+    // none), exact where no row offsets are kept. lowerBlockSlot(row, from)
+    // is the larger of `from` and this. The block is walked to from a guess
+    // made with the chunk's blocksPerRow, worked out once, instead of a
+    // division for every cut.
+    int blockStartBefore(std::int64_t row, float perRow) const
+    {
         const std::int64_t off = row - firstRow;
-        // A row before this chunk's first one: the block index cannot tell.
+        if (!rowOffsets)
+            return static_cast<int>(std::clamp<std::int64_t>(off, 0, count));
         if (off <= 0)
-            return from;
+            return 0;
         if (off > std::numeric_limits<std::uint32_t>::max())
             return count;
-        return std::max(from, (blockAfter(static_cast<std::uint32_t>(off), from) - 1) * kBlock);
+        const auto target = static_cast<std::uint32_t>(off);
+        const int blocks = (count + kBlock - 1) / kBlock;
+        // Block 0 starts on offset 0 < target: the block sought is in [1, blocks].
+        int b = 1 + static_cast<int>(std::min(static_cast<float>(target) * perRow, static_cast<float>(blocks)));
+        b = std::min(b, blocks);
+        while (b < blocks && blockRows[b] < target)
+            ++b;
+        while (b > 1 && blockRows[b - 1] >= target)
+            --b;
+        return (b - 1) * kBlock;
     }
 
     void add(std::int64_t row, float v)
@@ -183,44 +213,49 @@ struct ChartStore::Chunk {
     }
 
     // Min/max of slots [s, e), both inside the filled part, widening m:
-    // single values up to the first 32-slot block, then ever larger blocks
-    // while they fit and align, then ever smaller ones, then single values
-    // again.
+    // single values up to the first 32-slot block, 32-slot blocks up to the
+    // first 256-slot one, 256-slot blocks while they fit, then 32-slot blocks
+    // and single values again (any cover of the slots by blocks gives the
+    // same min/max; the larger blocks save little over these).
     MinMax minMax(int s, int e, MinMax m) const
     {
         // Min and max in two plain floats: as a pair the compiler keeps them
         // packed in one register and unpacks them at every step.
         float lo = m.lo, hi = m.hi;
-        auto take = [&](int level, int at) {
-            const MinMax& b = summary[kLevelOffset[level] + (at >> kLevelShift[level])];
-            lo = std::min(lo, b.lo);
-            hi = std::max(hi, b.hi);
-        };
-        const int head = std::min(e, (s + 31) & ~31);
-        widenValues(s, head, lo, hi);
-        s = head;
-        if (e - s < 256) {
-            // A few 32-slot blocks: the usual column of a repaint.
-            for (; s + 32 <= e; s += 32)
-                take(0, s);
-        } else {
-            int l = 0;
-            for (; l < kLevels; ++l) {
-                const int g = 1 << kLevelShift[l];
-                const int up = l + 1 < kLevels ? (1 << kLevelShift[l + 1]) - 1 : 0;
-                for (; s + g <= e && (s & up) != 0; s += g)
-                    take(l, s);
-                if (s + g > e)
-                    break;
-            }
-            for (l = std::min(l, kLevels - 1); l >= 0; --l) {
-                const int g = 1 << kLevelShift[l];
-                for (; s + g <= e; s += g)
-                    take(l, s);
-            }
-        }
-        widenValues(s, e, lo, hi);
+        const auto from = static_cast<unsigned>(s), to = static_cast<unsigned>(e);
+        const unsigned head = std::min(to, (from + 31) & ~31U);
+        const unsigned tail = std::max(head, to & ~31U);
+        const unsigned up = std::min(tail, (head + 255) & ~255U);
+        const unsigned down = std::max(up, tail & ~255U);
+        widenValues(s, static_cast<int>(head), lo, hi);
+        widenEntries(summary + kLevelOffset[0] + head / 32, (up - head) / 32, lo, hi);
+        widenEntries(summary + kLevelOffset[1] + up / 256, (down - up) / 256, lo, hi);
+        widenEntries(summary + kLevelOffset[0] + down / 32, (tail - down) / 32, lo, hi);
+        widenValues(static_cast<int>(tail), e, lo, hi);
         return {lo, hi};
+    }
+
+    // n consecutive summary entries, two at a time: a pair's lows and highs
+    // lie side by side, so one vector minimum and one maximum take in both.
+    static void widenEntries(const MinMax* b, unsigned n, float& lo, float& hi)
+    {
+        if (n == 0)
+            return;
+        using Floats = float __attribute__((vector_size(16)));
+        Floats lows = {lo, hi, lo, hi}, highs = lows;
+        const MinMax* end = b + n;
+        for (; b + 2 <= end; b += 2) {
+            Floats pair;
+            std::memcpy(&pair, b, sizeof pair);
+            lows = pair < lows ? pair : lows;
+            highs = highs < pair ? pair : highs;
+        }
+        lo = std::min(lows[0], lows[2]);
+        hi = std::max(highs[1], highs[3]);
+        if (b < end) {
+            lo = std::min(lo, b->lo);
+            hi = std::max(hi, b->hi);
+        }
     }
 
     // Slots [s, e) one by one, in four interleaved runs so that each waits
@@ -618,6 +653,11 @@ void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, cons
     const int columns = static_cast<int>(cuts.size()) - 1;
     out.resize(static_cast<std::size_t>(std::max(columns, 0)));
     const Channel& ch = channels_[channel];
+    if (p0 >= p1) {
+        for (ColumnSpan& span : out)
+            span = {p1, kEmpty};
+        return;
+    }
     if (level == 0) {
         pointSpans(ch, p0, p1, cuts, out);
         return;
@@ -636,54 +676,77 @@ void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, cons
         }
         return cut;
     };
-    if (k + 1 < chunkCount)
-        ch.chunks[static_cast<std::size_t>(k) + 1].prefetch(level, true);
-    std::int64_t fetched = k;
+    // Chunks are fetched this far ahead: a chunk of long columns is passed
+    // in less time than memory takes to answer.
+    constexpr std::int64_t kAhead = 2;
+    for (std::int64_t a = k + 1; a <= k + kAhead && a < chunkCount; ++a)
+        ch.chunks[static_cast<std::size_t>(a)].prefetch(level, true);
+    float perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
+    // First the cuts, then each column's min/max: two short loops. A cut
+    // is found from its row alone, then kept at or after the one before it,
+    // so that each column waits on the one before for a few steps only.
+    std::int64_t base = ch.firstChunkPoint + k * kChunk;
     std::int64_t start = p0;
-    std::int64_t prevRaw = p0;     // where the search put the previous cut
-    bool prevExact = true;         // and whether that is exactly the cut
-    for (int c = 0; c < columns; ++c) {
-        std::int64_t next = p1;
-        std::int64_t raw = p1;
-        bool exact = true;
-        if (c + 1 < columns) {
-            // The same search as lowerPointFrom(channel, row, start, true).
-            const std::int64_t row = cuts[static_cast<std::size_t>(c) + 1];
-            k = std::max(k, (start - ch.firstChunkPoint) / kChunk);
-            while (k + 1 < chunkCount && ch.chunks[static_cast<std::size_t>(k) + 1].firstRow <= row)
-                ++k;
-            // Entering a chunk: have the next one on its way.
-            if (k != fetched && k + 1 < chunkCount) {
-                fetched = k;
-                const bool rowIndex = ch.chunks[static_cast<std::size_t>(k)].rowOffsets.get() != nullptr;
-                ch.chunks[static_cast<std::size_t>(k) + 1].prefetch(level, rowIndex);
-            }
-            const std::int64_t base = ch.firstChunkPoint + k * kChunk;
-            const std::int64_t from = std::max(start, base);
-            if (from < ch.endPoint) {
-                const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
-                const int s = static_cast<int>(from - base);
-                exact = !chunk.rowOffsets;
-                raw = std::min(base + (exact ? chunk.lowerSlot(row, s) : chunk.lowerBlockSlot(row, s)), p1);
-            }
-            next = snapDown(raw, std::max(prevRaw, start));
-            // Found to the block, the previous cut may lie up to a block
-            // before the previous column's last point, and this one with it
-            // where columns hold fewer points than a block: then both cuts
-            // come from the rows.
-            if (!prevExact && next < prevRaw + kBlock) {
-                const std::int64_t prevEnd =
-                    std::min(lowerPointFrom(channel, cuts[static_cast<std::size_t>(c)], prevRaw), p1);
-                if (next < prevEnd)
-                    next = snapDown(std::min(lowerPointFrom(channel, row, prevEnd), p1), prevEnd);
-            }
+    std::int64_t prevRaw = p0;  // where the search put the previous cut
+    bool prevExact = true;      // and whether that is exactly the cut
+    for (int c = 0; c + 1 < columns; ++c) {
+        // What lowerPointFrom(channel, row, start, true) finds.
+        const std::int64_t row = cuts[static_cast<std::size_t>(c) + 1];
+        while (k + 1 < chunkCount && ch.chunks[static_cast<std::size_t>(k) + 1].firstRow <= row) {
+            // Entering a chunk: have one further on its way.
+            ++k;
+            base += kChunk;
+            perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
+            const bool rowIndex = ch.chunks[static_cast<std::size_t>(k)].rowOffsets.get() != nullptr;
+            if (k + kAhead < chunkCount)
+                ch.chunks[static_cast<std::size_t>(k + kAhead)].prefetch(level, rowIndex);
         }
-        ColumnSpan& span = out[static_cast<std::size_t>(c)];
-        span.end = next;
-        span.range = next > start ? widenBy(ch, start, next, kEmpty) : kEmpty;
+        const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
+        const bool exact = !chunk.rowOffsets;
+        const std::int64_t raw = std::min(std::max(start, base + chunk.blockStartBefore(row, perRow)), p1);
+        std::int64_t next = snapDown(raw, std::max(prevRaw, start));
+        // Found to the block, the previous cut may lie up to a block before
+        // the previous column's last point, and this one with it where
+        // columns hold fewer points than a block: then both cuts come from
+        // the rows.
+        if (!prevExact && next < prevRaw + kBlock) {
+            const std::int64_t prevEnd =
+                std::min(lowerPointFrom(channel, cuts[static_cast<std::size_t>(c)], prevRaw), p1);
+            if (next < prevEnd)
+                next = snapDown(std::min(lowerPointFrom(channel, row, prevEnd), p1), prevEnd);
+        }
+        out[static_cast<std::size_t>(c)].end = next;
         prevRaw = raw;
         prevExact = exact;
         start = std::max(start, next);
+    }
+    if (columns > 0)
+        out[static_cast<std::size_t>(columns) - 1].end = p1;
+
+    start = p0;
+    std::int64_t chunk = (p0 - ch.firstChunkPoint) / kChunk;  // holding `start`
+    base = ch.firstChunkPoint + chunk * kChunk;
+    // Slots [s, e) of a chunk: the usual columns are whole blocks of one size.
+    auto widenPart = [](const Chunk& c, unsigned s, unsigned e, MinMax& range) {
+        if (((s | e) & 255) == 0)
+            Chunk::widenEntries(c.summary + kLevelOffset[1] + s / 256, (e - s) / 256, range.lo, range.hi);
+        else if (((s | e) & 31) == 0 && e - s <= 256)
+            Chunk::widenEntries(c.summary + kLevelOffset[0] + s / 32, (e - s) / 32, range.lo, range.hi);
+        else
+            range = c.minMax(static_cast<int>(s), static_cast<int>(e), range);
+    };
+    for (ColumnSpan& span : out) {
+        span.range = kEmpty;
+        while (start < span.end) {  // a piece in each chunk the column reaches
+            while (start - base >= kChunk) {
+                ++chunk;
+                base += kChunk;
+            }
+            const std::int64_t stop = std::min(span.end, base + kChunk);
+            widenPart(ch.chunks[static_cast<std::size_t>(chunk)], static_cast<unsigned>(start - base),
+                      static_cast<unsigned>(stop - base), span.range);
+            start = stop;
+        }
     }
 }
 

@@ -56,17 +56,17 @@ void ColumnCompositor::addLayer(std::vector<PixelStroke>&& strokes, int width, s
 void ColumnCompositor::cutToCanvas(Layer& layer)
 {
     // Kept with their rows cut to the canvas and counted from its top row.
-    std::size_t kept = 0;
+    PixelStroke* kept = layer.strokes.data();
     for (PixelStroke k : layer.strokes) {
         if (k.top > k.bottom)
             std::swap(k.top, k.bottom);
         k.top = std::max(k.top, canvas_.top) - canvas_.top;
         k.bottom = std::min(k.bottom, canvas_.bottom - 1) - canvas_.top;
         if (k.top <= k.bottom && k.x + layer.width > canvas_.left && k.x < canvas_.right)
-            layer.strokes[kept++] = k;
+            *kept++ = k;
     }
-    layer.strokes.resize(kept);
-    if (kept > 0)
+    layer.strokes.erase(layer.strokes.begin() + (kept - layer.strokes.data()), layer.strokes.end());
+    if (!layer.strokes.empty())
         ++used_;
 }
 
