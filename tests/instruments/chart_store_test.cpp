@@ -340,29 +340,32 @@ TEST(ChartStore, ASearchToTheBlockFromAChunkThatStartsLaterStaysAtItsStart)
 // thousands: a span ends on the first point at or after its cut (at level 0
 // exactly there, above it never before the previous cut's point, so that each
 // point lies in its own column or the next) and holds the min/max of its
-// points.
+// points. Above level 0 the cuts are those of the snapping rule, worked out
+// here from the block search one cut at a time.
 struct SpansCase {
     int everyNth;  // channel 0 gets a point every n-th row (and a few more)
     int level;
+    int scale = 1;  // of the column widths: 0 to 3000 rows, times this
 };
 
 void PrintTo(const SpansCase& c, std::ostream* os)
 {
-    *os << "every " << c.everyNth << " rows, level " << c.level;
+    *os << "every " << c.everyNth << " rows, level " << c.level << ", columns up to " << 3000 * c.scale << " rows";
 }
 
 class ChartStoreSpans : public ::testing::TestWithParam<SpansCase> {};
 
 TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
 {
-    const auto [everyNth, level] = GetParam();
+    const auto [everyNth, level, scale] = GetParam();
     ChartStore s;
     s.addChannel();
     s.addChannel();
-    std::mt19937 rng(everyNth * 10 + level);
+    std::mt19937 rng(everyNth * 100 + level * 10 + scale);
     std::uniform_real_distribution<float> value(-1000, 1000);
     std::vector<std::pair<std::int64_t, float>> points;  // channel 0: (row, value)
-    for (int i = 0; i < 60000; ++i) {
+    const int rows = 60000 * scale;
+    for (int i = 0; i < rows; ++i) {
         s.setX(i);
         if (i % everyNth == 0 || i % 101 == 7) {
             const float v = std::round(value(rng));
@@ -371,13 +374,13 @@ TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
         }
         s.addPoint(1, 0);
     }
-    // Columns of 0 to 3000 rows, unevenly mixed.
-    const std::int64_t r0 = 5000, r1 = 55000;
+    // Columns of 0 to 3000 rows (times the scale), unevenly mixed.
+    const std::int64_t r0 = 5000, r1 = rows - 5000;
     std::vector<std::int64_t> cuts{r0};
     std::discrete_distribution<int> kind({2, 3, 3, 3, 1});
     const int steps[] = {0, 3, 40, 400, 3000};
     while (cuts.back() < r1) {
-        std::uniform_int_distribution<int> step(0, steps[kind(rng)]);
+        std::uniform_int_distribution<int> step(0, steps[kind(rng)] * scale);
         cuts.push_back(std::min(r1, cuts.back() + step(rng)));
     }
     const std::int64_t first = s.firstPoint(0);
@@ -391,6 +394,36 @@ TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
     s.columnSpans(0, p0, p1, cuts, level, spans);
     const int columns = static_cast<int>(cuts.size()) - 1;
     ASSERT_EQ(spans.size(), static_cast<std::size_t>(columns));
+    if (level > 0) {
+        // Each cut moves down onto the largest block start at or after the
+        // previous cut's search result; found to the block (a channel that
+        // skips rows), a cut landing before the previous column's last
+        // point is taken from the rows instead.
+        auto snap = [&](std::int64_t cut, std::int64_t floor) {
+            for (int i = level; i > 0; --i) {
+                const std::int64_t g = ChartStore::kBlockSizes[i];
+                if (cut / g * g >= floor)
+                    return cut / g * g;
+            }
+            return cut;
+        };
+        const bool toBlock = everyNth > 1;
+        std::int64_t start = p0, prevRaw = p0;
+        bool prevExact = true;
+        for (int c = 0; c + 1 < columns; ++c) {
+            const std::int64_t raw = std::min(s.lowerPointFrom(0, cuts[c + 1], start, true), p1);
+            std::int64_t next = snap(raw, std::max(prevRaw, start));
+            if (!prevExact && next < prevRaw + 32) {
+                const std::int64_t prevEnd = std::min(s.lowerPointFrom(0, cuts[c], prevRaw), p1);
+                if (next < prevEnd)
+                    next = snap(std::min(s.lowerPointFrom(0, cuts[c + 1], prevEnd), p1), prevEnd);
+            }
+            ASSERT_EQ(spans[c].end, next) << c;
+            prevRaw = raw;
+            prevExact = !toBlock;
+            start = std::max(start, next);
+        }
+    }
     std::int64_t start = p0;
     for (int c = 0; c < columns; ++c) {
         const std::int64_t end = spans[c].end;
@@ -416,5 +449,6 @@ TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChartStoreSpans,
                          ::testing::Values(SpansCase{1, 0}, SpansCase{1, 1}, SpansCase{1, 2}, SpansCase{1, 4},
-                                           SpansCase{3, 0}, SpansCase{3, 1}, SpansCase{3, 2}, SpansCase{16, 1},
-                                           SpansCase{16, 3}));
+                                           SpansCase{3, 0}, SpansCase{3, 1}, SpansCase{3, 2}, SpansCase{3, 3},
+                                           SpansCase{16, 1}, SpansCase{16, 2}, SpansCase{16, 3},
+                                           SpansCase{2, 3, 5}, SpansCase{2, 4, 5}, SpansCase{3, 2, 3}));
