@@ -85,6 +85,32 @@ public:
         return drawn_[at < 0 ? at + period_ : at];
     }
 
+    // on() for rising columns, as a channel's strokes come: a step of one
+    // column moves the place in the pattern on without a division.
+    class Walk {
+    public:
+        explicit Walk(const DashPattern& pattern) : pattern_(pattern) {}
+        bool on(int column)
+        {
+            if (pattern_.period_ == 0)
+                return true;
+            if (column == column_ + 1) {
+                if (++at_ == pattern_.period_)
+                    at_ = 0;
+            } else {
+                at_ = column % pattern_.period_;
+                at_ += at_ < 0 ? pattern_.period_ : 0;
+            }
+            column_ = column;
+            return pattern_.drawn_[at_];
+        }
+
+    private:
+        const DashPattern& pattern_;
+        int column_ = -2;  // none yet: the first column is worked out
+        int at_ = 0;
+    };
+
 private:
     int period_ = 0;
     bool drawn_[6 * 2 * 4 * 4] = {};  // longest pattern, 12 units, at most 16 columns a unit

@@ -277,9 +277,10 @@ void iStripChartX::drawTraces(QPainter& painter, const QRectF& plot, double x0, 
         // are still in the caches.
         std::vector<PixelStroke>& pixels = scratch.pixels;
         const DashPattern dashes(look.lineStyle, look.lineWidth);
+        DashPattern::Walk dashWalk(dashes);
         pixels.clear();
         for (const ColumnStroke& k : trace.strokes)
-            if (dashes.on(k.column))
+            if (dashWalk.on(k.column))
                 pixels.push_back(
                     {left + k.column, ColumnCompositor::rowOf(mapY(k.hi)), ColumnCompositor::rowOf(mapY(k.lo))});
         compositor.addLayer(std::move(pixels), look.lineWidth, toQColor(look.color).rgb());

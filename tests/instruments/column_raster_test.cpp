@@ -161,3 +161,17 @@ TEST(ColumnRaster, DashPatternsAlongTheColumns)
     EXPECT_FALSE(DashPattern(1, 1).on(-2));  // left of the area the pattern goes on
     EXPECT_TRUE(DashPattern(1, 1).on(-6));
 }
+
+TEST(ColumnRaster, AWalkAlongRisingColumnsAgreesWithThePattern)
+{
+    // Steps of one column, gaps, and a start left of the area.
+    const std::vector<int> columns = {-7, -6, -5, 0, 1, 2, 3, 4, 5, 9, 10, 11, 40, 41, 42, 43, 44, 45, 46, 47, 200};
+    for (int style : {0, 1, 2, 3, 4}) {
+        for (int width : {1, 2}) {
+            const DashPattern dashes(style, width);
+            DashPattern::Walk walk(dashes);
+            for (int c : columns)
+                EXPECT_EQ(walk.on(c), dashes.on(c)) << style << " " << width << " " << c;
+        }
+    }
+}
