@@ -23,6 +23,9 @@ constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
 constexpr int kLevelOffset[kLevels] = {19, 3, 1, 0};
 constexpr int kSummaryEntries = 147;
 constexpr int kBlock = 32;  // slots per entry of the row index
+// A repaint fetches chunks this far ahead: a chunk of long columns is passed
+// in less time than memory takes to answer.
+constexpr std::int64_t kAhead = 2;
 
 // Asks the processor to bring the cache line holding p. The compiler drops
 // __builtin_prefetch from a loop of known length that does nothing else, so
@@ -258,31 +261,30 @@ struct ChartStore::Chunk {
         }
     }
 
-    // Slots [s, e) one by one, in four interleaved runs so that each waits
-    // for a quarter as many comparisons.
+    // Slots [s, e) four at a time; the last four are taken whole, partly
+    // again (which changes no min or max), instead of one by one.
     void widenValues(int s, int e, float& lo, float& hi) const
     {
-        if (s >= e)
-            return;
         const float* v = values.get();
-        float lo1 = lo, lo2 = lo, lo3 = lo;
-        float hi1 = hi, hi2 = hi, hi3 = hi;
-        for (; s + 4 <= e; s += 4) {
-            lo = std::min(lo, v[s]);
-            hi = std::max(hi, v[s]);
-            lo1 = std::min(lo1, v[s + 1]);
-            hi1 = std::max(hi1, v[s + 1]);
-            lo2 = std::min(lo2, v[s + 2]);
-            hi2 = std::max(hi2, v[s + 2]);
-            lo3 = std::min(lo3, v[s + 3]);
-            hi3 = std::max(hi3, v[s + 3]);
+        if (e - s < 4) {
+            for (; s < e; ++s) {
+                lo = std::min(lo, v[s]);
+                hi = std::max(hi, v[s]);
+            }
+            return;
         }
-        for (; s < e; ++s) {
-            lo = std::min(lo, v[s]);
-            hi = std::max(hi, v[s]);
+        using Floats = float __attribute__((vector_size(16)));
+        Floats lows = {lo, lo, lo, lo}, highs = {hi, hi, hi, hi}, x;
+        for (; s + 4 < e; s += 4) {
+            std::memcpy(&x, v + s, sizeof x);
+            lows = x < lows ? x : lows;
+            highs = highs < x ? x : highs;
         }
-        lo = std::min(std::min(lo, lo1), std::min(lo2, lo3));
-        hi = std::max(std::max(hi, hi1), std::max(hi2, hi3));
+        std::memcpy(&x, v + e - 4, sizeof x);
+        lows = x < lows ? x : lows;
+        highs = highs < x ? x : highs;
+        lo = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+        hi = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
     }
 
     // From slot s on, the slots before `end` whose rows lie before row offset
@@ -324,17 +326,22 @@ struct ChartStore::Chunk {
         return s;
     }
 
-    // Asks the processor for the lines a repaint's columns of blocks of that
-    // level will read here: the header, the row index where rows are kept,
-    // and the summaries of the level (level 0: single values, which stream).
-    void prefetch(int level, bool rowIndex) const
+    // Asks the processor for the lines that finding a repaint's cuts here
+    // reads: the header, and the row index where rows are kept.
+    void prefetchCuts(bool rowIndex) const
     {
         fetch<sizeof firstRow + sizeof count>(this);
         if (rowIndex)
             fetch<sizeof blockRows>(blockRows);
+    }
+
+    // The same for the columns' min/max: the summaries of blocks of 256
+    // slots (level 2 and up) or of 32.
+    void prefetchSummaries(int level) const
+    {
         if (level >= 2)
             fetch<kLevelOffset[0] * sizeof(MinMax)>(summary);
-        else if (level == 1)
+        else
             fetch<(kSummaryEntries - kLevelOffset[0]) * sizeof(MinMax)>(summary + kLevelOffset[0]);
     }
 
@@ -360,7 +367,14 @@ ChartStore::~ChartStore() = default;
 int ChartStore::addChannel()
 {
     channels_.emplace_back();
-    return channelCount() - 1;
+    const int channel = channelCount() - 1;
+    // Two channels without points yet are in step until one of them is fed
+    // a point on a row where the other is not.
+    if (channel > 0) {
+        const Channel& prev = channels_[static_cast<std::size_t>(channel) - 1];
+        channels_.back().rowsOfPrevious = prev.endPoint == 0 && prev.lastRow < 0;
+    }
+    return channel;
 }
 
 void ChartStore::removeAllChannels()
@@ -375,6 +389,7 @@ void ChartStore::clearAllData()
         resetPoints(ch);
         ch.firstChunkPoint = ch.firstPoint = ch.endPoint = 0;
         ch.lastRow = -1;
+        ch.rowsOfPrevious = &ch != &channels_.front();
     }
     xChunks_.clear();
     xChunkBase_ = firstRow_ = endRow_ = 0;
@@ -398,6 +413,12 @@ bool ChartStore::addPoint(int channel, double value)
     if (rowPending_ || endRow_ == firstRow_ || ch.lastRow == endRow_ - 1)
         openRow();
     append(ch, endRow_ - 1, v);
+    // Still in step with the previous channel: it took its point of this
+    // number on this row, and none after it.
+    if (ch.rowsOfPrevious) {
+        const Channel& prev = channels_[static_cast<std::size_t>(channel) - 1];
+        ch.rowsOfPrevious = prev.lastRow == ch.lastRow && prev.endPoint == ch.endPoint;
+    }
     return true;
 }
 
@@ -676,11 +697,8 @@ void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, cons
         }
         return cut;
     };
-    // Chunks are fetched this far ahead: a chunk of long columns is passed
-    // in less time than memory takes to answer.
-    constexpr std::int64_t kAhead = 2;
     for (std::int64_t a = k + 1; a <= k + kAhead && a < chunkCount; ++a)
-        ch.chunks[static_cast<std::size_t>(a)].prefetch(level, true);
+        ch.chunks[static_cast<std::size_t>(a)].prefetchCuts(true);
     float perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
     // First the cuts, then each column's min/max: two short loops. A cut
     // is found from its row alone, then kept at or after the one before it,
@@ -699,7 +717,7 @@ void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, cons
             perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
             const bool rowIndex = ch.chunks[static_cast<std::size_t>(k)].rowOffsets.get() != nullptr;
             if (k + kAhead < chunkCount)
-                ch.chunks[static_cast<std::size_t>(k + kAhead)].prefetch(level, rowIndex);
+                ch.chunks[static_cast<std::size_t>(k + kAhead)].prefetchCuts(rowIndex);
         }
         const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
         const bool exact = !chunk.rowOffsets;
@@ -723,24 +741,60 @@ void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, cons
     if (columns > 0)
         out[static_cast<std::size_t>(columns) - 1].end = p1;
 
-    start = p0;
-    std::int64_t chunk = (p0 - ch.firstChunkPoint) / kChunk;  // holding `start`
-    base = ch.firstChunkPoint + chunk * kChunk;
+    columnRanges(channel, p0, level, out);
+}
+
+bool ChartStore::sameRows(int from, int to) const
+{
+    if (from < 0 || to >= channelCount() || from > to)
+        return false;
+    for (int c = from + 1; c <= to; ++c) {
+        const Channel& ch = channels_[static_cast<std::size_t>(c)];
+        const Channel& prev = channels_[static_cast<std::size_t>(c) - 1];
+        if (!ch.rowsOfPrevious || ch.endPoint != prev.endPoint || ch.firstPoint != prev.firstPoint ||
+            ch.firstChunkPoint != prev.firstChunkPoint)
+            return false;
+    }
+    return true;
+}
+
+void ChartStore::columnRanges(int channel, std::int64_t p0, int level, std::vector<ColumnSpan>& spans) const
+{
+    const Channel& ch = channels_[static_cast<std::size_t>(channel)];
+    const std::int64_t chunkCount = static_cast<std::int64_t>(ch.chunks.size());
     // Slots [s, e) of a chunk: the usual columns are whole blocks of one size.
     auto widenPart = [](const Chunk& c, unsigned s, unsigned e, MinMax& range) {
         if (((s | e) & 255) == 0)
             Chunk::widenEntries(c.summary + kLevelOffset[1] + s / 256, (e - s) / 256, range.lo, range.hi);
         else if (((s | e) & 31) == 0 && e - s <= 256)
             Chunk::widenEntries(c.summary + kLevelOffset[0] + s / 32, (e - s) / 32, range.lo, range.hi);
+        else if (e - s < 64)
+            c.widenValues(static_cast<int>(s), static_cast<int>(e), range.lo, range.hi);
         else
             range = c.minMax(static_cast<int>(s), static_cast<int>(e), range);
     };
-    for (ColumnSpan& span : out) {
+    std::int64_t start = p0;
+    std::int64_t chunk = (p0 - ch.firstChunkPoint) / kChunk;  // holding `start`
+    std::int64_t base = ch.firstChunkPoint + chunk * kChunk;
+    // Summaries (or, in columns of single points, values) fetched ahead.
+    auto fetchAhead = [&](std::int64_t k) {
+        if (k >= chunkCount)
+            return;
+        const Chunk& c = ch.chunks[static_cast<std::size_t>(k)];
+        if (level > 0)
+            c.prefetchSummaries(level);
+        else
+            prefetchLine(reinterpret_cast<const char*>(c.values.get()));
+    };
+    for (std::int64_t a = chunk; a <= chunk + kAhead; ++a)
+        fetchAhead(a);
+    for (ColumnSpan& span : spans) {
         span.range = kEmpty;
         while (start < span.end) {  // a piece in each chunk the column reaches
             while (start - base >= kChunk) {
                 ++chunk;
                 base += kChunk;
+                fetchAhead(chunk + kAhead);
             }
             const std::int64_t stop = std::min(span.end, base + kChunk);
             widenPart(ch.chunks[static_cast<std::size_t>(chunk)], static_cast<unsigned>(start - base),

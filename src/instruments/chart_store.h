@@ -127,6 +127,16 @@ public:
     // next.
     void columnSpans(int channel, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts, int level,
                      std::vector<ColumnSpan>& out) const;
+    // Whether the channels `from` and `to` hold their points on the same rows
+    // (the same point numbers): the sensor values of one file line, or all
+    // channels of logging, which take a point at every display tick. Their
+    // column spans then end alike. Told from the order the points came in;
+    // false where that cannot tell.
+    bool sameRows(int from, int to) const;
+    // The min/max of each of the spans (ends as given, the first starting at
+    // p0), as columnSpans gives them: for a channel on the same rows as the
+    // one whose spans these are.
+    void columnRanges(int channel, std::int64_t p0, int level, std::vector<ColumnSpan>& spans) const;
 
     // Summary block sizes, in points, finest first (1 stands for single points).
     static constexpr int kBlockSizes[] = {1, 32, 256, 2048, 4096};
@@ -139,6 +149,9 @@ private:
         std::int64_t firstPoint = 0;
         std::int64_t endPoint = 0;
         std::int64_t lastRow = -1;         // row of the newest point
+        // Every point lies on the row of the previous channel's point of the
+        // same number (that channel may have more): channels fed in step.
+        bool rowsOfPrevious = false;
         Channel();
         ~Channel();
         Channel(Channel&&) noexcept;

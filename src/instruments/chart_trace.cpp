@@ -64,7 +64,17 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
     for (int i = 1; i < static_cast<int>(std::size(ChartStore::kBlockSizes)); ++i)
         if (ChartStore::kBlockSizes[i] <= perColumn)
             coarsest = i;
-    store_.columnSpans(channel, p0, p1, boundaryRows_, coarsest, spans_);
+    // A channel on the rows of the one traced before it has its columns
+    // end alike: only the min/max are its own.
+    if (spansChannel_ >= 0 && spansFrom_ == p0 && spansTo_ == p1 && spansLevel_ == coarsest &&
+        store_.sameRows(spansChannel_, channel))
+        store_.columnRanges(channel, p0, coarsest, spans_);
+    else
+        store_.columnSpans(channel, p0, p1, boundaryRows_, coarsest, spans_);
+    spansChannel_ = channel;
+    spansFrom_ = p0;
+    spansTo_ = p1;
+    spansLevel_ = coarsest;
 
     // Each stroke is a column's min..max, stretched to meet the stroke before
     // it, so that a step between columns shows; values themselves are read
