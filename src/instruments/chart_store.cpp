@@ -768,8 +768,12 @@ void ChartStore::columnRanges(int channel, std::int64_t p0, int level, std::vect
             Chunk::widenEntries(c.summary + kLevelOffset[1] + s / 256, (e - s) / 256, range.lo, range.hi);
         else if (((s | e) & 31) == 0 && e - s <= 256)
             Chunk::widenEntries(c.summary + kLevelOffset[0] + s / 32, (e - s) / 32, range.lo, range.hi);
-        else if (e - s < 64)
+        else if (e - s < 64) {
+            // Single values stream through the caches; the processor's own
+            // fetching ahead stops at every page.
+            prefetchLine(reinterpret_cast<const char*>(c.values.get() + std::min<unsigned>(e + 256, kChunk - 1)));
             c.widenValues(static_cast<int>(s), static_cast<int>(e), range.lo, range.hi);
+        }
         else
             range = c.minMax(static_cast<int>(s), static_cast<int>(e), range);
     };
