@@ -508,6 +508,14 @@ double ChartStore::xOfRow(std::int64_t row) const
     return xChunks_[slot / kChunk][slot % kChunk];
 }
 
+void ChartStore::prefetchX(std::int64_t row) const
+{
+    if (row < firstRow_ || row >= endRow_)
+        return;
+    const std::int64_t slot = row - xChunkBase_;
+    prefetchLine(reinterpret_cast<const char*>(&xChunks_[slot / kChunk][slot % kChunk]));
+}
+
 double ChartStore::xAt(int index) const
 {
     if (index < 0 || index >= rowCount())

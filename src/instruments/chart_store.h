@@ -92,6 +92,10 @@ public:
     std::int64_t firstRow() const { return firstRow_; }
     std::int64_t endRow() const { return endRow_; }
     double xOfRow(std::int64_t row) const;
+    // Asks the processor for the X of that row (if kept) ahead of use: a
+    // repaint's column boundaries, found one after the other, each read the
+    // X of a row far from the last one's.
+    void prefetchX(std::int64_t row) const;
     // First row whose X is >= x (or > x for upperRowForX); X is taken as
     // rising, which it is unless the clock was set back.
     std::int64_t lowerRowForX(double x) const;

@@ -46,6 +46,10 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
         boundaryRows_.resize(static_cast<std::size_t>(columns_) + 1);
         boundaryRows_[0] = r0_;
         for (int c = 1; c < columns_; ++c) {
+            // Where the boundary a few columns on lies, if the rows go on as
+            // in the last column: its X is fetched while these are found.
+            if (c >= 2)
+                store_.prefetchX(boundaryRows_[c - 1] + 4 * (boundaryRows_[c - 1] - boundaryRows_[c - 2]));
             const double x = x0_ + (x1_ - x0_) * c / columns_;
             // Clamped so that the boundaries stay ordered even where X falls back.
             boundaryRows_[c] = std::clamp(store_.lowerRowForX(x, boundaryRows_[c - 1], r1_), boundaryRows_[c - 1], r1_);
