@@ -39,6 +39,19 @@ inline void prefetchLine(const char* p)
 #endif
 }
 
+using Floats = float __attribute__((vector_size(16)));
+
+// {v2, v3, v0, v1}.
+inline Floats swapHalves(Floats v)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 2, 3, 0, 1);
+#else
+    using Lanes = std::int32_t __attribute__((vector_size(16)));
+    return __builtin_shuffle(v, Lanes{2, 3, 0, 1});
+#endif
+}
+
 inline void widen(MinMax& m, float v)
 {
     m.lo = std::min(m.lo, v);
@@ -283,8 +296,13 @@ struct ChartStore::Chunk {
         std::memcpy(&x, v + e - 4, sizeof x);
         lows = x < lows ? x : lows;
         highs = highs < x ? x : highs;
-        lo = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
-        hi = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+        // Across the lanes in two vector steps: halves, then neighbours.
+        Floats other = swapHalves(lows);
+        lows = other < lows ? other : lows;
+        other = swapHalves(highs);
+        highs = highs < other ? other : highs;
+        lo = std::min(lows[0], lows[1]);
+        hi = std::max(highs[0], highs[1]);
     }
 
     // From slot s on, the slots before `end` whose rows lie before row offset
