@@ -16,12 +16,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr MinMax kEmpty{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
 
 // Summary levels inside a chunk: block of 2^shift points, entries at offset;
-// the coarse levels first, so that a repaint of long columns finds them in
-// the chunk's first cache lines, next to its row index.
-constexpr int kLevels = 4;
-constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
-constexpr int kLevelOffset[kLevels] = {19, 3, 1, 0};
-constexpr int kSummaryEntries = 147;
+// the coarse level first, so that a repaint of long columns finds it in a
+// few cache lines of its own.
+constexpr int kLevels = 2;
+constexpr int kLevelShift[kLevels] = {5, 8};
+constexpr int kLevelOffset[kLevels] = {16, 0};
+constexpr int kSummaryEntries = 144;
 constexpr int kBlock = 32;  // slots per entry of the row index
 // A repaint fetches chunks this far ahead: a chunk of long columns is passed
 // in less time than memory takes to answer.

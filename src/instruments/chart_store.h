@@ -6,11 +6,11 @@
 // consecutive rows keeps no row numbers at all, so a channel that takes a point
 // at every row costs 4 bytes a point. A channel that skips rows (file mode,
 // where a line feeds one sensor's channels) keeps a 32-bit row offset beside
-// each value. Every chunk carries min/max summaries per 32, 256, 2048 and 4096
-// points (and, with row offsets, the offset of every 32nd point), kept in one
-// vector per channel apart from the values: a min/max over any point range
-// costs a few dozen steps, a repaint reads the summaries as one stream, and
-// its cost follows the pixel width, not the points held.
+// each value. Every chunk carries min/max summaries per 32 and 256 points
+// (and, with row offsets, the offset of every 32nd point), kept in one vector
+// per channel apart from the values: a min/max over any point range costs a
+// few dozen steps, a repaint reads the summaries as one stream, and its cost
+// follows the pixel width, not the points held.
 //
 // A channel that gets no point at some row simply has none there: its trace
 // joins its neighbouring points, and a read-out at that row gives the value it
@@ -142,7 +142,8 @@ public:
     // one whose spans these are.
     void columnRanges(int channel, std::int64_t p0, int level, std::vector<ColumnSpan>& spans) const;
 
-    // Summary block sizes, in points, finest first (1 stands for single points).
+    // Block sizes a repaint's cuts move down onto, in points, finest first (1
+    // stands for single points).
     static constexpr int kBlockSizes[] = {1, 32, 256, 2048, 4096};
 
 private:
