@@ -452,3 +452,48 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChartStoreSpans,
                                            SpansCase{3, 0}, SpansCase{3, 1}, SpansCase{3, 2}, SpansCase{3, 3},
                                            SpansCase{16, 1}, SpansCase{16, 2}, SpansCase{16, 3},
                                            SpansCase{2, 3, 5}, SpansCase{2, 4, 5}, SpansCase{3, 2, 3}));
+
+// Which channels lie on the same rows, as the points came in.
+TEST(ChartStore, ChannelsFedInStepAreKnownToLieOnTheSameRows)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> rows;  // for each row, the channels fed in it, in order
+        bool zeroAndOne, oneAndTwo;
+    };
+    const std::vector<Case> cases = {
+        {"all in step", {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, true, true},
+        {"no points yet", {}, true, true},
+        {"one skips a row", {{0, 1, 2}, {0, 2}, {0, 1, 2}}, false, false},
+        {"one is a point behind", {{0, 1, 2}, {0, 1, 2}, {0, 1}}, true, false},
+        {"fed out of order", {{0, 1, 2}, {0, 2, 1}}, true, false},
+        {"the first skips a row", {{0, 1, 2}, {1, 2}}, false, true},
+        {"as many points, on other rows", {{0, 1, 2}, {0, 2}, {1}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartStore s;
+        for (int ch = 0; ch < 3; ++ch)
+            s.addChannel();
+        double x = 0;
+        for (const auto& fed : c.rows) {
+            s.setX(++x);
+            for (int ch : fed)
+                s.addPoint(ch, ch);
+        }
+        EXPECT_EQ(s.sameRows(0, 1), c.zeroAndOne);
+        EXPECT_EQ(s.sameRows(1, 2), c.oneAndTwo);
+        EXPECT_EQ(s.sameRows(0, 2), c.zeroAndOne && c.oneAndTwo);
+        EXPECT_FALSE(s.sameRows(2, 1));
+        // Emptied, all start in step again.
+        s.clearAllData();
+        EXPECT_TRUE(s.sameRows(0, 2));
+    }
+    // A channel added after points came is not known to be in step.
+    ChartStore s;
+    s.addChannel();
+    addRow(s, 1.0, {{0, 1}});
+    s.addChannel();
+    addRow(s, 2.0, {{0, 1}, {1, 1}});
+    EXPECT_FALSE(s.sameRows(0, 1));
+}

@@ -194,3 +194,43 @@ TEST(ChartTrace, AClockSetBackKeepsTheTraceInItsColumns)
         }
     }
 }
+
+// A window traces channels fed in step (the values of a file line) with the
+// cuts of the first; each trace is the one the channel gets on its own, also
+// where a channel between them is not traced or one is out of step.
+TEST(ChartTrace, ChannelsInStepGetTheTracesTheyGetAlone)
+{
+    for (int everyNth : {1, 3, 16}) {  // columns of single points up to summary blocks
+        SCOPED_TRACE(everyNth);
+        ChartStore s;
+        for (int c = 0; c < 5; ++c)
+            s.addChannel();
+        std::mt19937 rng(everyNth);
+        std::normal_distribution<float> noise(0, 20);
+        for (int i = 0; i < 200000; ++i) {
+            s.setX(i + (i > 90000 && i < 95000 ? 0.5 * (i - 90000) : 0));
+            if (i % everyNth == 0) {
+                for (int c = 0; c < 4; ++c)  // channel 3 misses some of the rows
+                    if (c != 3 || i % 7 != 0)
+                        s.addPoint(c, std::round(noise(rng) + c * 10));
+            }
+            s.addPoint(4, 0);  // every row: the others skip rows
+        }
+        const double x0 = 30000, x1 = 199000;
+        ChartWindow shared(s, x0, x1, 700);
+        for (int c : {0, 1, 3, 2}) {  // 2 after 3: not in step with the one traced before
+            ChannelTrace together, alone;
+            shared.trace(c, together);
+            ChartWindow(s, x0, x1, 700).trace(c, alone);
+            SCOPED_TRACE(c);
+            ASSERT_EQ(together.strokes.size(), alone.strokes.size());
+            for (std::size_t k = 0; k < alone.strokes.size(); ++k) {
+                ASSERT_EQ(together.strokes[k].column, alone.strokes[k].column) << k;
+                ASSERT_EQ(together.strokes[k].lo, alone.strokes[k].lo) << k;
+                ASSERT_EQ(together.strokes[k].hi, alone.strokes[k].hi) << k;
+            }
+            ASSERT_EQ(together.links.size(), alone.links.size());
+            ASSERT_EQ(together.points.size(), alone.points.size());
+        }
+    }
+}
