@@ -390,7 +390,7 @@ int ChartStore::addChannel()
     // a point on a row where the other is not.
     if (channel > 0) {
         const Channel& prev = channels_[static_cast<std::size_t>(channel) - 1];
-        channels_.back().rowsOfPrevious = prev.endPoint == 0 && prev.lastRow < 0;
+        channels_.back().rowsOfPrevious = prev.lastRow < 0;
     }
     return channel;
 }
