@@ -12,16 +12,15 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 using instruments::iStripChartX;
@@ -195,8 +194,10 @@ double threadMs()
 QImage warmedUpImage(iStripChartX& chart)
 {
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter warmUp(&image);
-    chart.drawChart(warmUp, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+    {
+        QPainter warmUp(&image);
+        chart.drawChart(warmUp, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+    }
     return image;
 }
 
@@ -313,7 +314,8 @@ void BM_RepaintReplayedFile(benchmark::State& state)
 void BM_RepaintSpread(benchmark::State& state)
 {
     std::vector<iStripChartX*> charts;
-    std::vector<QImage> images;
+    std::vector<QImage> images;  // each its own: the chart draws straight into an unshared image
+    images.reserve(std::size(kRepaintCases));
     for (int rows : kRepaintCases) {
         charts.push_back(&caseChart(rows));
         images.push_back(warmedUpImage(*charts.back()));
