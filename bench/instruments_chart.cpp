@@ -206,10 +206,16 @@ struct RunTimes {
     double wallMs = 0;  // wall clock, mean a repaint
 };
 
-// kRepaintsPerRun repaints of the chart into the image, as a repaint does.
+// kRepaintsPerRun repaints of the chart into the image, as a repaint does,
+// after one untimed that brings the chart's points back into the caches
+// (another case may have been drawn just before).
 RunTimes repaintRun(iStripChartX& chart, QImage& image)
 {
     RunTimes times;
+    {
+        QPainter painter(&image);
+        chart.drawChart(painter, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+    }
     for (int i = 0; i < kRepaintsPerRun; ++i) {
         const double cpu0 = threadMs();
         const auto t0 = std::chrono::steady_clock::now();
