@@ -1,7 +1,9 @@
 // Strip chart budgets: memory of a day of logging history, repaint of a
-// 1900 x 400 chart at that history and at 22,000,000 data indexes of a
-// replayed file, and the points of one display tick. Each benchmark checks
-// its result (stored values, drawn pixels) and fails when over its budget.
+// 1900 x 400 chart at that history and at 345,600 and 22,000,000 data
+// indexes of a replayed file (each case within its budget, and the slowest
+// within a spread of the fastest: a repaint follows the pixels, not the
+// points), and the points of one display tick. Each benchmark checks its
+// result (stored values, drawn pixels) and fails when over its budget.
 
 #include "instruments/strip_chart.h"
 
@@ -10,13 +12,16 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
 
 using instruments::iStripChartX;
 
@@ -28,7 +33,15 @@ constexpr int kFileRows = 22'000'000;
 constexpr int kFileSensors = 16;
 constexpr int kFileValues = 7;
 constexpr double kStoreBudgetBytes = 170e6;
-constexpr double kRepaintBudgetMs = 20.0;
+constexpr double kRepaintBudgetMs = 10.0;
+constexpr double kRepaintSpreadBudget = 1.3;  // slowest case over fastest
+// Repaints are timed in runs of this many. A case's figure is the processor
+// time its repaints take (the thread's own clock), the mean of its best run:
+// on a machine busy with other work the wall clock also counts the time a
+// repaint waits for a processor, and a run slowed by the others' use of the
+// caches does not count. The wall-clock figures are printed beside it.
+constexpr int kRepaintRuns = 12;
+constexpr int kRepaintsPerRun = 10;
 constexpr double kTickBudgetUs = 20.0;
 const QSize kChartSize(1900, 400);
 constexpr instruments::Color kMarker = 0x0000FF;  // the last channel: red, flat at 75
@@ -148,33 +161,115 @@ bool markerDrawn(const QImage& image)
     return hits == columns;
 }
 
-// Draws the chart into an image as a repaint does; keeps the last picture
-// beside the benchmark program, for the eye.
-void repaint(benchmark::State& state, iStripChartX& chart, const QString& pngName)
+// The repaint cases: the day of logging (rows 0) and replayed files of that
+// many data indexes.
+constexpr int kRepaintCases[] = {0, kDayRows, kFileRows};
+
+iStripChartX& caseChart(int rows)
+{
+    return rows == 0 ? dayChart().chart : fileChart(rows).chart;
+}
+
+QString casePicture(int rows)
+{
+    return rows == 0 ? QString("bench_chart_day.png") : QString("bench_chart_file_%1.png").arg(rows);
+}
+
+struct RepaintFigures {
+    double bestMs = 0;      // processor time, mean of the best run
+    double wallBestMs = 0;  // wall clock, mean of the best run
+    double wallMeanMs = 0;  // wall clock, mean of all runs
+    bool markerDrawn = false;
+};
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// An image the chart was drawn into once: the first use of fonts and caches
+// stays out of the timed repaints.
+QImage warmedUpImage(iStripChartX& chart)
 {
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     {
-        QPainter warmUp(&image);  // first use of fonts and caches, untimed
+        QPainter warmUp(&image);
         chart.drawChart(warmUp, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
     }
-    double totalMs = 0;
-    for (auto _ : state) {
+    return image;
+}
+
+struct RunTimes {
+    double ms = 0;      // processor time, mean a repaint
+    double wallMs = 0;  // wall clock, mean a repaint
+};
+
+// kRepaintsPerRun repaints of the chart into the image, as a repaint does,
+// after one untimed that brings the chart's points back into the caches
+// (another case may have been drawn just before).
+RunTimes repaintRun(iStripChartX& chart, QImage& image)
+{
+    RunTimes times;
+    {
+        QPainter painter(&image);
+        chart.drawChart(painter, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
+    }
+    for (int i = 0; i < kRepaintsPerRun; ++i) {
+        const double cpu0 = threadMs();
         const auto t0 = std::chrono::steady_clock::now();
         QPainter painter(&image);
         chart.drawChart(painter, QRectF(QPointF(0, 0), QSizeF(kChartSize)));
         painter.end();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        times.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        times.ms += threadMs() - cpu0;
         benchmark::DoNotOptimize(image.constBits());
     }
-    const double meanMs = totalMs / static_cast<double>(state.iterations());
-    state.counters["mean_ms"] = meanMs;
-    std::fprintf(stderr, "%s: %.2f ms a repaint over %lld runs\n", qPrintable(pngName), meanMs,
-                 static_cast<long long>(state.iterations()));
-    if (!markerDrawn(image))
+    times.ms /= kRepaintsPerRun;
+    times.wallMs /= kRepaintsPerRun;
+    return times;
+}
+
+// kRepaintRuns runs of the case; keeps the last picture beside the benchmark
+// program, for the eye.
+RepaintFigures measureRepaints(int rows)
+{
+    iStripChartX& chart = caseChart(rows);
+    QImage image = warmedUpImage(chart);
+    RepaintFigures figures;
+    figures.bestMs = figures.wallBestMs = 1e9;
+    for (int run = 0; run < kRepaintRuns; ++run) {
+        const RunTimes times = repaintRun(chart, image);
+        figures.bestMs = std::min(figures.bestMs, times.ms);
+        figures.wallBestMs = std::min(figures.wallBestMs, times.wallMs);
+        figures.wallMeanMs += times.wallMs / kRepaintRuns;
+    }
+    figures.markerDrawn = markerDrawn(image);
+    image.save(QCoreApplication::applicationDirPath() + "/" + casePicture(rows));
+    std::fprintf(stderr,
+                 "%s: %.2f ms a repaint (processor time, best run of %d); wall clock: %.2f ms best run, %.2f ms mean "
+                 "over %d\n",
+                 qPrintable(casePicture(rows)), figures.bestMs, kRepaintsPerRun, figures.wallBestMs,
+                 figures.wallMeanMs, kRepaintRuns * kRepaintsPerRun);
+    return figures;
+}
+
+// One benchmark iteration is the whole measurement; its time is the figure.
+void repaint(benchmark::State& state, int rows)
+{
+    RepaintFigures figures;
+    for (auto _ : state) {
+        figures = measureRepaints(rows);
+        state.SetIterationTime(figures.bestMs / 1000);
+    }
+    state.counters["best_ms"] = figures.bestMs;
+    state.counters["wall_best_ms"] = figures.wallBestMs;
+    state.counters["wall_mean_ms"] = figures.wallMeanMs;
+    if (!figures.markerDrawn)
         state.SkipWithError("the marker channel is missing from the picture");
-    else if (meanMs > kRepaintBudgetMs)
-        state.SkipWithError("repaint over its 20 ms budget");
-    image.save(QCoreApplication::applicationDirPath() + "/" + pngName);
+    else if (figures.bestMs > kRepaintBudgetMs)
+        state.SkipWithError("repaint over its 10 ms budget");
 }
 
 void BM_RepaintDayOfLogging(benchmark::State& state)
@@ -194,7 +289,7 @@ void BM_RepaintDayOfLogging(benchmark::State& state)
         state.SkipWithError("the day's history is over its 170 MB budget");
         return;
     }
-    repaint(state, d.chart, "bench_chart_day.png");
+    repaint(state, 0);
 }
 
 // A replayed file of range(0) data indexes, the whole file in view: the
@@ -216,7 +311,37 @@ void BM_RepaintReplayedFile(benchmark::State& state)
         state.SkipWithError("the file's points are not what was added");
         return;
     }
-    repaint(state, f.chart, QString("bench_chart_file_%1.png").arg(rows));
+    repaint(state, rows);
+}
+
+// The slowest repaint case over the fastest: the cases' runs taken in turn,
+// so that each case's best run comes from the same stretch of time and the
+// machine's other work weighs on all alike.
+void BM_RepaintSpread(benchmark::State& state)
+{
+    std::vector<iStripChartX*> charts;
+    std::vector<QImage> images;  // each its own: the chart draws straight into an unshared image
+    images.reserve(std::size(kRepaintCases));
+    for (int rows : kRepaintCases) {
+        charts.push_back(&caseChart(rows));
+        images.push_back(warmedUpImage(*charts.back()));
+    }
+    std::vector<double> best(charts.size(), 1e9);
+    for (auto _ : state) {
+        for (int run = 0; run < kRepaintRuns; ++run)
+            for (std::size_t i = 0; i < charts.size(); ++i)
+                best[i] = std::min(best[i], repaintRun(*charts[i], images[i]).ms);
+    }
+    const double slowest = *std::max_element(best.begin(), best.end());
+    const double fastest = *std::min_element(best.begin(), best.end());
+    const double spread = slowest / fastest;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["fastest_ms"] = fastest;
+    state.counters["spread"] = spread;
+    std::fprintf(stderr, "repaint spread, the cases in turn: day %.2f ms, files %.2f and %.2f ms: %.2f\n", best[0],
+                 best[1], best[2], spread);
+    if (spread > kRepaintSpreadBudget)
+        state.SkipWithError("the slowest repaint case is over 1.3 times the fastest");
 }
 
 // One display tick on a full day's history: the present time, then 96 points
@@ -251,9 +376,16 @@ void BM_AddPointTick(benchmark::State& state)
 }  // namespace
 
 // Fixed counts: one run each, so that the budget is checked on a mean over
-// many repaints and ticks (a tick that starts new chunks costs more).
-BENCHMARK(BM_RepaintDayOfLogging)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_RepaintReplayedFile)->Arg(kDayRows)->Arg(kFileRows)->Unit(benchmark::kMillisecond)->Iterations(50);
+// many repaints and ticks (a tick that starts new chunks costs more). A
+// repaint case is one iteration that times its repaints itself.
+BENCHMARK(BM_RepaintDayOfLogging)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RepaintReplayedFile)
+    ->Arg(kDayRows)
+    ->Arg(kFileRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(BM_RepaintSpread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AddPointTick)->Unit(benchmark::kMicrosecond)->Iterations(50'000);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace instruments {
@@ -11,13 +12,45 @@ namespace {
 
 constexpr int kChunk = ChartStore::kChunkPoints;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Min/max of no values, the start of every widening.
+constexpr MinMax kEmpty{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
 
-// Summary levels inside a chunk: block of 2^shift points, entries at offset.
-constexpr int kLevels = 4;
-constexpr int kLevelShift[kLevels] = {5, 8, 11, 12};
-constexpr int kLevelOffset[kLevels] = {0, 128, 144, 146};
-constexpr int kSummaryEntries = 147;
+// Summary levels inside a chunk: block of 2^shift points, entries at offset;
+// the coarse level first, so that a repaint of long columns finds it in a
+// few cache lines of its own.
+constexpr int kLevels = 2;
+constexpr int kLevelShift[kLevels] = {5, 8};
+constexpr int kLevelOffset[kLevels] = {16, 0};
+constexpr int kSummaryEntries = 144;
 constexpr int kBlock = 32;  // slots per entry of the row index
+// A repaint fetches chunks this far ahead: a chunk of long columns is passed
+// in less time than memory takes to answer.
+constexpr std::int64_t kAhead = 2;
+
+// Asks the processor to bring the cache line holding p. The compiler drops
+// __builtin_prefetch from a loop of known length that does nothing else, so
+// on x86-64 the instruction is written out.
+inline void prefetchLine(const char* p)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+using Floats = float __attribute__((vector_size(16)));
+
+// {v2, v3, v0, v1}.
+inline Floats swapHalves(Floats v)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 2, 3, 0, 1);
+#else
+    using Lanes = std::int32_t __attribute__((vector_size(16)));
+    return __builtin_shuffle(v, Lanes{2, 3, 0, 1});
+#endif
+}
 
 inline void widen(MinMax& m, float v)
 {
@@ -33,7 +66,7 @@ inline void widen(MinMax& m, MinMax b)
 
 }  // namespace
 
-// A chunk's header, summaries and row index lie in the channel's vector, one
+// A chunk's header, row index and summaries lie in the channel's vector, one
 // chunk after the other, so that a repaint reads them as one stream; the
 // values and row offsets, read far less, lie elsewhere.
 struct ChartStore::Chunk {
@@ -43,8 +76,8 @@ struct ChartStore::Chunk {
     PoolArray<float> values;
     // Row of slot i is firstRow + rowOffsets[i]; null while it is firstRow + i.
     PoolArray<std::uint32_t> rowOffsets;
-    MinMax summary[kSummaryEntries];
     std::uint32_t blockRows[kChunk / kBlock];  // rowOffsets of every 32nd slot, when kept
+    MinMax summary[kSummaryEntries];
 
     // Values and summaries are written before they are read.
     explicit Chunk(BlockPool& p) : pool(&p), values(p, kChunk) {}
@@ -103,15 +136,48 @@ struct ChartStore::Chunk {
     }
 
     // Like lowerSlot, but from the block index alone: the first slot of the
-    // block that holds the answer (or `from`), at most 31 slots before it.
+    // block that holds the answer (or `from`), at most 32 slots before it.
     int lowerBlockSlot(std::int64_t row, int from) const
     {
-        if (!rowOffsets || from >= count)
-            return lowerSlot(row, from);
+        if (from >= count)
+            return count;
+        return std::max(from, blockStartBefore(row, blocksPerRow()));
+    }
+
+    // Blocks per row offset over the chunk, for guessing where a row lies.
+    float blocksPerRow() const
+    {
+        if (!rowOffsets || count <= kBlock)
+            return 0;
+        const int last = (count - 1) / kBlock;
+        return static_cast<float>(last) / static_cast<float>(std::max<std::uint32_t>(1, blockRows[last]));
+    }
+
+    // Where a cut on that row lies, from the row alone: the first slot of
+    // the 32-slot block holding the first slot on a row >= row (count when
+    // none), exact where no row offsets are kept. lowerBlockSlot(row, from)
+    // is the larger of `from` and this. The block is walked to from a guess
+    // made with the chunk's blocksPerRow, worked out once, instead of a
+    // division for every cut.
+    int blockStartBefore(std::int64_t row, float perRow) const
+    {
         const std::int64_t off = row - firstRow;
+        if (!rowOffsets)
+            return static_cast<int>(std::clamp<std::int64_t>(off, 0, count));
+        if (off <= 0)
+            return 0;
         if (off > std::numeric_limits<std::uint32_t>::max())
             return count;
-        return std::max(from, (blockAfter(static_cast<std::uint32_t>(off), from) - 1) * kBlock);
+        const auto target = static_cast<std::uint32_t>(off);
+        const int blocks = (count + kBlock - 1) / kBlock;
+        // Block 0 starts on offset 0 < target: the block sought is in [1, blocks].
+        int b = 1 + static_cast<int>(std::min(static_cast<float>(target) * perRow, static_cast<float>(blocks)));
+        b = std::min(b, blocks);
+        while (b < blocks && blockRows[b] < target)
+            ++b;
+        while (b > 1 && blockRows[b - 1] >= target)
+            --b;
+        return (b - 1) * kBlock;
     }
 
     void add(std::int64_t row, float v)
@@ -133,7 +199,7 @@ struct ChartStore::Chunk {
                 blockRows[s / kBlock] = rowOffsets[s];
         }
         values[s] = v;
-        MinMax& block = summary[s >> kLevelShift[0]];
+        MinMax& block = summary[kLevelOffset[0] + (s >> kLevelShift[0])];
         if ((s & (kBlock - 1)) == 0)
             block = {v, v};
         else
@@ -162,44 +228,149 @@ struct ChartStore::Chunk {
         }
     }
 
-    // Min/max of slots [s, e), both inside the filled part: single values up
-    // to the first 32-slot block, then ever larger blocks while they fit and
-    // align, then ever smaller ones, then single values again.
-    void minMax(int s, int e, MinMax& m) const
+    // Min/max of slots [s, e), both inside the filled part, widening m:
+    // single values up to the first 32-slot block, 32-slot blocks up to the
+    // first 256-slot one, 256-slot blocks while they fit, then 32-slot blocks
+    // and single values again (any cover of the slots by blocks gives the
+    // same min/max; the larger blocks save little over these).
+    MinMax minMax(int s, int e, MinMax m) const
     {
-        for (; s < e && (s & 31) != 0; ++s)
-            widen(m, values[s]);
-        if (e - s < 256) {
-            // A few 32-slot blocks: the usual column of a repaint.
-            for (; s + 32 <= e; s += 32)
-                take(m, 0, s);
-            for (; s < e; ++s)
-                widen(m, values[s]);
-            return;
-        }
-        int l = 0;
-        for (; l < kLevels; ++l) {
-            const int g = 1 << kLevelShift[l];
-            const int up = l + 1 < kLevels ? (1 << kLevelShift[l + 1]) - 1 : 0;
-            for (; s + g <= e && (s & up) != 0; s += g)
-                take(m, l, s);
-            if (s + g > e)
-                break;
-        }
-        for (l = std::min(l, kLevels - 1); l >= 0; --l) {
-            const int g = 1 << kLevelShift[l];
-            for (; s + g <= e; s += g)
-                take(m, l, s);
-        }
-        for (; s < e; ++s)
-            widen(m, values[s]);
+        // Min and max in two plain floats: as a pair the compiler keeps them
+        // packed in one register and unpacks them at every step.
+        float lo = m.lo, hi = m.hi;
+        const auto from = static_cast<unsigned>(s), to = static_cast<unsigned>(e);
+        const unsigned head = std::min(to, (from + 31) & ~31U);
+        const unsigned tail = std::max(head, to & ~31U);
+        const unsigned up = std::min(tail, (head + 255) & ~255U);
+        const unsigned down = std::max(up, tail & ~255U);
+        widenValues(s, static_cast<int>(head), lo, hi);
+        widenEntries(summary + kLevelOffset[0] + head / 32, (up - head) / 32, lo, hi);
+        widenEntries(summary + kLevelOffset[1] + up / 256, (down - up) / 256, lo, hi);
+        widenEntries(summary + kLevelOffset[0] + down / 32, (tail - down) / 32, lo, hi);
+        widenValues(static_cast<int>(tail), e, lo, hi);
+        return {lo, hi};
     }
 
-    void take(MinMax& m, int level, int s) const
+    // n consecutive summary entries, two at a time: a pair's lows and highs
+    // lie side by side, so one vector minimum and one maximum take in both.
+    static void widenEntries(const MinMax* b, unsigned n, float& lo, float& hi)
     {
-        const MinMax& b = summary[kLevelOffset[level] + (s >> kLevelShift[level])];
-        m.lo = std::min(m.lo, b.lo);
-        m.hi = std::max(m.hi, b.hi);
+        if (n == 0)
+            return;
+        using Floats = float __attribute__((vector_size(16)));
+        Floats lows = {lo, hi, lo, hi}, highs = lows;
+        const MinMax* end = b + n;
+        for (; b + 2 <= end; b += 2) {
+            Floats pair;
+            std::memcpy(&pair, b, sizeof pair);
+            lows = pair < lows ? pair : lows;
+            highs = highs < pair ? pair : highs;
+        }
+        lo = std::min(lows[0], lows[2]);
+        hi = std::max(highs[1], highs[3]);
+        if (b < end) {
+            lo = std::min(lo, b->lo);
+            hi = std::max(hi, b->hi);
+        }
+    }
+
+    // Slots [s, e) four at a time; the last four are taken whole, partly
+    // again (which changes no min or max), instead of one by one.
+    void widenValues(int s, int e, float& lo, float& hi) const
+    {
+        const float* v = values.get();
+        if (e - s < 4) {
+            for (; s < e; ++s) {
+                lo = std::min(lo, v[s]);
+                hi = std::max(hi, v[s]);
+            }
+            return;
+        }
+        using Floats = float __attribute__((vector_size(16)));
+        Floats lows = {lo, lo, lo, lo}, highs = {hi, hi, hi, hi}, x;
+        for (; s + 4 < e; s += 4) {
+            std::memcpy(&x, v + s, sizeof x);
+            lows = x < lows ? x : lows;
+            highs = highs < x ? x : highs;
+        }
+        std::memcpy(&x, v + e - 4, sizeof x);
+        lows = x < lows ? x : lows;
+        highs = highs < x ? x : highs;
+        // Across the lanes in two vector steps: halves, then neighbours.
+        Floats other = swapHalves(lows);
+        lows = other < lows ? other : lows;
+        other = swapHalves(highs);
+        highs = highs < other ? other : highs;
+        lo = std::min(lows[0], lows[1]);
+        hi = std::max(highs[0], highs[1]);
+    }
+
+    // From slot s on, the slots before `end` whose rows lie before row offset
+    // `off` (row offsets kept): their values widen lo/hi, and the first slot
+    // after them is returned. Four slots at a time: rows rise, so a group
+    // lies wholly before `off` when its last row does.
+    int widenRowsBefore(int s, int end, std::uint32_t off, float& lo, float& hi) const
+    {
+        using Floats = float __attribute__((vector_size(16)));
+        using Offsets = std::uint32_t __attribute__((vector_size(16)));
+        using Mask = std::int32_t __attribute__((vector_size(16)));
+        const std::uint32_t* rows = rowOffsets.get();
+        const float* v = values.get();
+        const Offsets limit = {off, off, off, off};
+        Floats lo4 = {lo, lo, lo, lo}, hi4 = {hi, hi, hi, hi};
+        for (; s + 4 <= end; s += 4) {
+            Offsets r;
+            Floats x;
+            std::memcpy(&r, rows + s, sizeof r);
+            std::memcpy(&x, v + s, sizeof x);
+            const Mask before = r < limit;
+            const Floats lower = x < lo4 ? x : lo4, higher = hi4 < x ? x : hi4;
+            if (!before[3]) {  // the rows reach `off` in this group: its first lanes count
+                lo4 = before ? lower : lo4;
+                hi4 = before ? higher : hi4;
+                s -= before[0] + before[1] + before[2];
+                end = s;
+                break;
+            }
+            lo4 = lower;
+            hi4 = higher;
+        }
+        for (; s < end && rows[s] < off; ++s) {
+            lo4[0] = std::min(lo4[0], v[s]);
+            hi4[0] = std::max(hi4[0], v[s]);
+        }
+        lo = std::min(std::min(lo4[0], lo4[1]), std::min(lo4[2], lo4[3]));
+        hi = std::max(std::max(hi4[0], hi4[1]), std::max(hi4[2], hi4[3]));
+        return s;
+    }
+
+    // Asks the processor for the lines that finding a repaint's cuts here
+    // reads: the header, and the row index where rows are kept.
+    void prefetchCuts(bool rowIndex) const
+    {
+        fetch<sizeof firstRow + sizeof count>(this);
+        if (rowIndex)
+            fetch<sizeof blockRows>(blockRows);
+    }
+
+    // The same for the columns' min/max: the summaries of blocks of 256
+    // slots (level 2 and up) or of 32.
+    void prefetchSummaries(int level) const
+    {
+        if (level >= 2)
+            fetch<kLevelOffset[0] * sizeof(MinMax)>(summary);
+        else
+            fetch<(kSummaryEntries - kLevelOffset[0]) * sizeof(MinMax)>(summary + kLevelOffset[0]);
+    }
+
+    // The cache lines of [from, from + Bytes).
+    template <std::size_t Bytes>
+    static void fetch(const void* from)
+    {
+        const char* p = static_cast<const char*>(from);
+        for (std::size_t at = 0; at < Bytes; at += 64)
+            prefetchLine(p + at);
+        prefetchLine(p + Bytes - 1);
     }
 };
 
@@ -214,7 +385,14 @@ ChartStore::~ChartStore() = default;
 int ChartStore::addChannel()
 {
     channels_.emplace_back();
-    return channelCount() - 1;
+    const int channel = channelCount() - 1;
+    // Two channels without points yet are in step until one of them is fed
+    // a point on a row where the other is not.
+    if (channel > 0) {
+        const Channel& prev = channels_[static_cast<std::size_t>(channel) - 1];
+        channels_.back().rowsOfPrevious = prev.lastRow < 0;
+    }
+    return channel;
 }
 
 void ChartStore::removeAllChannels()
@@ -229,6 +407,7 @@ void ChartStore::clearAllData()
         resetPoints(ch);
         ch.firstChunkPoint = ch.firstPoint = ch.endPoint = 0;
         ch.lastRow = -1;
+        ch.rowsOfPrevious = &ch != &channels_.front();
     }
     xChunks_.clear();
     xChunkBase_ = firstRow_ = endRow_ = 0;
@@ -252,6 +431,12 @@ bool ChartStore::addPoint(int channel, double value)
     if (rowPending_ || endRow_ == firstRow_ || ch.lastRow == endRow_ - 1)
         openRow();
     append(ch, endRow_ - 1, v);
+    // Still in step with the previous channel: it took its point of this
+    // number on this row, and none after it.
+    if (ch.rowsOfPrevious) {
+        const Channel& prev = channels_[static_cast<std::size_t>(channel) - 1];
+        ch.rowsOfPrevious = prev.lastRow == ch.lastRow && prev.endPoint == ch.endPoint;
+    }
     return true;
 }
 
@@ -339,6 +524,14 @@ double ChartStore::xOfRow(std::int64_t row) const
 {
     const std::int64_t slot = row - xChunkBase_;
     return xChunks_[slot / kChunk][slot % kChunk];
+}
+
+void ChartStore::prefetchX(std::int64_t row) const
+{
+    if (row < firstRow_ || row >= endRow_)
+        return;
+    const std::int64_t slot = row - xChunkBase_;
+    prefetchLine(reinterpret_cast<const char*>(&xChunks_[slot / kChunk][slot % kChunk]));
 }
 
 double ChartStore::xAt(int index) const
@@ -482,30 +675,209 @@ std::int64_t ChartStore::lowerPointFrom(int channel, std::int64_t row, std::int6
     return ch.endPoint;
 }
 
-void ChartStore::prefetchChunk(int channel, std::int64_t point) const
+MinMax ChartStore::widenBy(const Channel& ch, std::int64_t from, std::int64_t to, MinMax m)
 {
-    const Channel& ch = channels_[channel];
-    if (point < ch.firstChunkPoint || point >= ch.endPoint)
-        return;
-    const char* front = reinterpret_cast<const char*>(&ch.chunks[(point - ch.firstChunkPoint) / kChunk]);
-    for (std::size_t at = 0; at < sizeof(Chunk); at += 64)
-        __builtin_prefetch(front + at);
-}
-
-MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
-{
-    const Channel& ch = channels_[channel];
-    // Starts empty: reading the first value itself would cost a cache miss
-    // per column of a repaint, where the summaries usually suffice.
-    MinMax m{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     while (from < to) {
         const std::int64_t k = (from - ch.firstChunkPoint) / kChunk;
         const std::int64_t base = ch.firstChunkPoint + k * kChunk;
         const std::int64_t stop = std::min(to, base + kChunk);
-        ch.chunks[k].minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
+        m = ch.chunks[k].minMax(static_cast<int>(from - base), static_cast<int>(stop - base), m);
         from = stop;
     }
     return m;
+}
+
+MinMax ChartStore::minMax(int channel, std::int64_t from, std::int64_t to) const
+{
+    // Starts empty: reading the first value itself would cost a cache miss
+    // per column of a repaint, where the summaries usually suffice.
+    return widenBy(channels_[channel], from, to, kEmpty);
+}
+
+void ChartStore::columnSpans(int channel, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                             int level, std::vector<ColumnSpan>& out) const
+{
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    out.resize(static_cast<std::size_t>(std::max(columns, 0)));
+    const Channel& ch = channels_[channel];
+    if (p0 >= p1) {
+        for (ColumnSpan& span : out)
+            span = {p1, kEmpty};
+        return;
+    }
+    if (level == 0) {
+        pointSpans(ch, p0, p1, cuts, out);
+        return;
+    }
+    const std::int64_t chunkCount = static_cast<std::int64_t>(ch.chunks.size());
+    // Cuts rise, so each search starts in the chunk where the one before it
+    // ended, or in a later one.
+    std::int64_t k = (p0 - ch.firstChunkPoint) / kChunk;
+    // A cut moved down onto the largest block start that leaves it at or
+    // after `floor`; where none does, it stays.
+    auto snapDown = [level](std::int64_t cut, std::int64_t floor) {
+        for (int i = level; i > 0; --i) {
+            const std::int64_t snapped = cut & ~static_cast<std::int64_t>(kBlockSizes[i] - 1);  // sizes are powers of 2
+            if (snapped >= floor)
+                return snapped;
+        }
+        return cut;
+    };
+    for (std::int64_t a = k + 1; a <= k + kAhead && a < chunkCount; ++a)
+        ch.chunks[static_cast<std::size_t>(a)].prefetchCuts(true);
+    float perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
+    // First the cuts, then each column's min/max: two short loops. A cut
+    // is found from its row alone, then kept at or after the one before it,
+    // so that each column waits on the one before for a few steps only.
+    std::int64_t base = ch.firstChunkPoint + k * kChunk;
+    std::int64_t start = p0;
+    std::int64_t prevRaw = p0;  // where the search put the previous cut
+    bool prevExact = true;      // and whether that is exactly the cut
+    for (int c = 0; c + 1 < columns; ++c) {
+        // What lowerPointFrom(channel, row, start, true) finds.
+        const std::int64_t row = cuts[static_cast<std::size_t>(c) + 1];
+        while (k + 1 < chunkCount && ch.chunks[static_cast<std::size_t>(k) + 1].firstRow <= row) {
+            // Entering a chunk: have one further on its way.
+            ++k;
+            base += kChunk;
+            perRow = ch.chunks[static_cast<std::size_t>(k)].blocksPerRow();
+            const bool rowIndex = ch.chunks[static_cast<std::size_t>(k)].rowOffsets.get() != nullptr;
+            if (k + kAhead < chunkCount)
+                ch.chunks[static_cast<std::size_t>(k + kAhead)].prefetchCuts(rowIndex);
+        }
+        const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
+        const bool exact = !chunk.rowOffsets;
+        const std::int64_t raw = std::min(std::max(start, base + chunk.blockStartBefore(row, perRow)), p1);
+        std::int64_t next = snapDown(raw, std::max(prevRaw, start));
+        // Found to the block, the previous cut may lie up to a block before
+        // the previous column's last point, and this one with it where
+        // columns hold fewer points than a block: then both cuts come from
+        // the rows.
+        if (!prevExact && next < prevRaw + kBlock) {
+            const std::int64_t prevEnd =
+                std::min(lowerPointFrom(channel, cuts[static_cast<std::size_t>(c)], prevRaw), p1);
+            if (next < prevEnd)
+                next = snapDown(std::min(lowerPointFrom(channel, row, prevEnd), p1), prevEnd);
+        }
+        out[static_cast<std::size_t>(c)].end = next;
+        prevRaw = raw;
+        prevExact = exact;
+        start = std::max(start, next);
+    }
+    if (columns > 0)
+        out[static_cast<std::size_t>(columns) - 1].end = p1;
+
+    columnRanges(channel, p0, level, out);
+}
+
+bool ChartStore::sameRows(int from, int to) const
+{
+    if (from < 0 || to >= channelCount() || from > to)
+        return false;
+    for (int c = from + 1; c <= to; ++c) {
+        const Channel& ch = channels_[static_cast<std::size_t>(c)];
+        const Channel& prev = channels_[static_cast<std::size_t>(c) - 1];
+        if (!ch.rowsOfPrevious || ch.endPoint != prev.endPoint || ch.firstPoint != prev.firstPoint ||
+            ch.firstChunkPoint != prev.firstChunkPoint)
+            return false;
+    }
+    return true;
+}
+
+void ChartStore::columnRanges(int channel, std::int64_t p0, int level, std::vector<ColumnSpan>& spans) const
+{
+    const Channel& ch = channels_[static_cast<std::size_t>(channel)];
+    const std::int64_t chunkCount = static_cast<std::int64_t>(ch.chunks.size());
+    // Slots [s, e) of a chunk: the usual columns are whole blocks of one size.
+    auto widenPart = [](const Chunk& c, unsigned s, unsigned e, MinMax& range) {
+        if (((s | e) & 255) == 0)
+            Chunk::widenEntries(c.summary + kLevelOffset[1] + s / 256, (e - s) / 256, range.lo, range.hi);
+        else if (((s | e) & 31) == 0 && e - s <= 256)
+            Chunk::widenEntries(c.summary + kLevelOffset[0] + s / 32, (e - s) / 32, range.lo, range.hi);
+        else if (e - s < 64) {
+            // Single values stream through the caches; the processor's own
+            // fetching ahead stops at every page.
+            prefetchLine(reinterpret_cast<const char*>(c.values.get() + std::min<unsigned>(e + 256, kChunk - 1)));
+            c.widenValues(static_cast<int>(s), static_cast<int>(e), range.lo, range.hi);
+        }
+        else
+            range = c.minMax(static_cast<int>(s), static_cast<int>(e), range);
+    };
+    std::int64_t start = p0;
+    std::int64_t chunk = (p0 - ch.firstChunkPoint) / kChunk;  // holding `start`
+    std::int64_t base = ch.firstChunkPoint + chunk * kChunk;
+    // Summaries (or, in columns of single points, values) fetched ahead.
+    auto fetchAhead = [&](std::int64_t k) {
+        if (k >= chunkCount)
+            return;
+        const Chunk& c = ch.chunks[static_cast<std::size_t>(k)];
+        if (level > 0)
+            c.prefetchSummaries(level);
+        else
+            prefetchLine(reinterpret_cast<const char*>(c.values.get()));
+    };
+    for (std::int64_t a = chunk; a <= chunk + kAhead; ++a)
+        fetchAhead(a);
+    for (ColumnSpan& span : spans) {
+        span.range = kEmpty;
+        while (start < span.end) {  // a piece in each chunk the column reaches
+            while (start - base >= kChunk) {
+                ++chunk;
+                base += kChunk;
+                fetchAhead(chunk + kAhead);
+            }
+            const std::int64_t stop = std::min(span.end, base + kChunk);
+            widenPart(ch.chunks[static_cast<std::size_t>(chunk)], static_cast<unsigned>(start - base),
+                      static_cast<unsigned>(stop - base), span.range);
+            start = stop;
+        }
+    }
+}
+
+void ChartStore::pointSpans(const Channel& ch, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                            std::vector<ColumnSpan>& out)
+{
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
+    auto cutAfter = [&](int c) { return c + 1 < columns ? cuts[static_cast<std::size_t>(c) + 1] : kNoCut; };
+    int c = 0;
+    std::int64_t cut = cutAfter(0);  // first row after column c
+    MinMax range = kEmpty;
+    std::int64_t p = p0;
+    while (p < p1) {
+        const std::int64_t k = (p - ch.firstChunkPoint) / kChunk;
+        const std::int64_t base = ch.firstChunkPoint + k * kChunk;
+        const Chunk& chunk = ch.chunks[static_cast<std::size_t>(k)];
+        const int end = static_cast<int>(std::min<std::int64_t>(p1 - base, chunk.count));
+        int s = static_cast<int>(p - base);
+        while (s < end) {
+            // The column's points in this chunk with their min/max (rows
+            // are firstRow + slot where no row offsets are kept).
+            const std::int64_t ahead = cut - chunk.firstRow;  // the cut as a row offset here
+            if (!chunk.rowOffsets) {
+                const int e = static_cast<int>(std::clamp<std::int64_t>(ahead, s, end));
+                range = chunk.minMax(s, e, range);
+                s = e;
+            } else if (ahead > std::numeric_limits<std::uint32_t>::max()) {
+                range = chunk.minMax(s, end, range);
+                s = end;
+            } else {
+                const auto off = static_cast<std::uint32_t>(std::max<std::int64_t>(ahead, 0));
+                s = chunk.widenRowsBefore(s, end, off, range.lo, range.hi);
+            }
+            if (s < end) {
+                out[static_cast<std::size_t>(c)] = {base + s, range};
+                range = kEmpty;
+                cut = cutAfter(++c);
+            }
+        }
+        p = base + end;
+    }
+    // The column of the last point and those after it end with the points.
+    for (; c < columns; ++c) {
+        out[static_cast<std::size_t>(c)] = {p1, range};
+        range = kEmpty;
+    }
 }
 
 double ChartStore::valueAt(int channel, int index) const

@@ -6,11 +6,11 @@
 // consecutive rows keeps no row numbers at all, so a channel that takes a point
 // at every row costs 4 bytes a point. A channel that skips rows (file mode,
 // where a line feeds one sensor's channels) keeps a 32-bit row offset beside
-// each value. Every chunk carries min/max summaries per 32, 256, 2048 and 4096
-// points (and, with row offsets, the offset of every 32nd point), kept in one
-// vector per channel apart from the values: a min/max over any point range
-// costs a few dozen steps, a repaint reads the summaries as one stream, and
-// its cost follows the pixel width, not the points held.
+// each value. Every chunk carries min/max summaries per 32 and 256 points
+// (and, with row offsets, the offset of every 32nd point), kept in one vector
+// per channel apart from the values: a min/max over any point range costs a
+// few dozen steps, a repaint reads the summaries as one stream, and its cost
+// follows the pixel width, not the points held.
 //
 // A channel that gets no point at some row simply has none there: its trace
 // joins its neighbouring points, and a read-out at that row gives the value it
@@ -29,6 +29,13 @@ namespace instruments {
 struct MinMax {
     float lo;
     float hi;
+};
+
+// A pixel column's share of a channel's points: from where the column
+// before it ends up to `end`, and their min/max when it holds any.
+struct ColumnSpan {
+    std::int64_t end;
+    MinMax range;
 };
 
 class ChartStore {
@@ -85,6 +92,10 @@ public:
     std::int64_t firstRow() const { return firstRow_; }
     std::int64_t endRow() const { return endRow_; }
     double xOfRow(std::int64_t row) const;
+    // Asks the processor for the X of that row (if kept) ahead of use: a
+    // repaint's column boundaries, found one after the other, each read the
+    // X of a row far from the last one's.
+    void prefetchX(std::int64_t row) const;
     // First row whose X is >= x (or > x for upperRowForX); X is taken as
     // rising, which it is unless the clock was set back.
     std::int64_t lowerRowForX(double x) const;
@@ -104,18 +115,35 @@ public:
     // The same, searching forward from point `from` (itself included), which
     // must lie on a row below `row` or be the answer: cheap for the rising
     // rows of a repaint's column boundaries. With toBlock the answer may come
-    // up to 31 points early (never before `from`): a 32-point block start,
+    // up to 32 points early (never before `from`): a 32-point block start,
     // found without reading the block itself.
     std::int64_t lowerPointFrom(int channel, std::int64_t row, std::int64_t from, bool toBlock = false) const;
-    // Asks the processor to fetch the summaries and row index of the chunk
-    // holding that point (if any) ahead of use: a repaint walks a channel's
-    // chunks in order, each a few columns long.
-    void prefetchChunk(int channel, std::int64_t point) const;
     // Min and max of the points [from, to), which must be a non-empty range
     // inside firstPoint..endPoint.
     MinMax minMax(int channel, std::int64_t from, std::int64_t to) const;
+    // A repaint's columns of one channel in one pass over its chunks: the
+    // points [p0, p1) cut at the first point on or after each of the rows
+    // cuts[1] .. cuts[n - 1] (rising) into n = cuts.size() - 1 spans. With
+    // `level` > 0 (columns of kBlockSizes[level] points or more) a cut moves
+    // down onto the start of a summary block of up to that size where it
+    // stays within the points of the column before it: each min/max is then
+    // a few summary entries, and each point lies in its own column or the
+    // next.
+    void columnSpans(int channel, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts, int level,
+                     std::vector<ColumnSpan>& out) const;
+    // Whether the channels `from` and `to` hold their points on the same rows
+    // (the same point numbers): the sensor values of one file line, or all
+    // channels of logging, which take a point at every display tick. Their
+    // column spans then end alike. Told from the order the points came in;
+    // false where that cannot tell.
+    bool sameRows(int from, int to) const;
+    // The min/max of each of the spans (ends as given, the first starting at
+    // p0), as columnSpans gives them: for a channel on the same rows as the
+    // one whose spans these are.
+    void columnRanges(int channel, std::int64_t p0, int level, std::vector<ColumnSpan>& spans) const;
 
-    // Summary block sizes, in points, finest first (1 stands for single points).
+    // Block sizes a repaint's cuts move down onto, in points, finest first (1
+    // stands for single points).
     static constexpr int kBlockSizes[] = {1, 32, 256, 2048, 4096};
 
 private:
@@ -126,6 +154,9 @@ private:
         std::int64_t firstPoint = 0;
         std::int64_t endPoint = 0;
         std::int64_t lastRow = -1;         // row of the newest point
+        // Every point lies on the row of the previous channel's point of the
+        // same number (that channel may have more): channels fed in step.
+        bool rowsOfPrevious = false;
         Channel();
         ~Channel();
         Channel(Channel&&) noexcept;
@@ -137,6 +168,11 @@ private:
     void append(Channel& ch, std::int64_t row, float value);
     static void resetPoints(Channel& ch);
     const Chunk& chunkOf(const Channel& ch, std::int64_t point) const;
+    static MinMax widenBy(const Channel& ch, std::int64_t from, std::int64_t to, MinMax m);
+    // columnSpans for columns of fewer points than a summary block: one pass
+    // over the points, each row against the next cut.
+    static void pointSpans(const Channel& ch, std::int64_t p0, std::int64_t p1, const std::vector<std::int64_t>& cuts,
+                           std::vector<ColumnSpan>& out);
 
     BlockPool pool_;  // first in, last out: the arrays below live in its blocks
     std::vector<Channel> channels_;

@@ -46,6 +46,10 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
         boundaryRows_.resize(static_cast<std::size_t>(columns_) + 1);
         boundaryRows_[0] = r0_;
         for (int c = 1; c < columns_; ++c) {
+            // Where the boundary a few columns on lies, if the rows go on as
+            // in the last column: its X is fetched while these are found.
+            if (c >= 2)
+                store_.prefetchX(boundaryRows_[c - 1] + 4 * (boundaryRows_[c - 1] - boundaryRows_[c - 2]));
             const double x = x0_ + (x1_ - x0_) * c / columns_;
             // Clamped so that the boundaries stay ordered even where X falls back.
             boundaryRows_[c] = std::clamp(store_.lowerRowForX(x, boundaryRows_[c - 1], r1_), boundaryRows_[c - 1], r1_);
@@ -64,6 +68,17 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
     for (int i = 1; i < static_cast<int>(std::size(ChartStore::kBlockSizes)); ++i)
         if (ChartStore::kBlockSizes[i] <= perColumn)
             coarsest = i;
+    // A channel on the rows of the one traced before it has its columns
+    // end alike: only the min/max are its own.
+    if (spansChannel_ >= 0 && spansFrom_ == p0 && spansTo_ == p1 && spansLevel_ == coarsest &&
+        store_.sameRows(spansChannel_, channel))
+        store_.columnRanges(channel, p0, coarsest, spans_);
+    else
+        store_.columnSpans(channel, p0, p1, boundaryRows_, coarsest, spans_);
+    spansChannel_ = channel;
+    spansFrom_ = p0;
+    spansTo_ = p1;
+    spansLevel_ = coarsest;
 
     // Each stroke is a column's min..max, stretched to meet the stroke before
     // it, so that a step between columns shows; values themselves are read
@@ -72,35 +87,12 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
     int prevColumn = -2;  // none: not next to column 0
     MinMax prevRange{0, 0};
     std::int64_t prevEnd = p0;  // one past the last point of the previous stroke
-    std::int64_t prevRaw = p0;  // unmoved start of the current column
     std::int64_t start = p0;    // start of the current column
-    std::int64_t chunkAhead = -1;
     for (int c = 0; c < columns_; ++c) {
-        // Entering a chunk: have the next one on its way.
-        if (start / ChartStore::kChunkPoints != chunkAhead) {
-            chunkAhead = start / ChartStore::kChunkPoints;
-            store_.prefetchChunk(channel, (chunkAhead + 1) * ChartStore::kChunkPoints);
-        }
-        std::int64_t next = p1;
-        std::int64_t raw = p1;
-        if (c + 1 < columns_) {
-            // Where columns hold 32 points or more, a boundary found to the
-            // 32-point block is as good as the snapping below makes it anyway.
-            raw = std::min(store_.lowerPointFrom(channel, boundaryRows_[c + 1], start, coarsest > 0), p1);
-            next = raw;
-            for (int i = coarsest; i > 0; --i) {
-                const std::int64_t g = ChartStore::kBlockSizes[i];
-                const std::int64_t snapped = raw / g * g;
-                if (snapped >= std::max(prevRaw, start)) {
-                    next = snapped;
-                    break;
-                }
-            }
-        }
-        if (next > start) {
+        const ColumnSpan& span = spans_[static_cast<std::size_t>(c)];
+        if (span.end > start) {
             const double x = c + 0.5;
-            const MinMax range = store_.minMax(channel, start, next);
-            MinMax drawn = range;
+            MinMax drawn = span.range;
             if (prevColumn == c - 1) {
                 drawn.lo = std::min(drawn.lo, prevRange.hi);
                 drawn.hi = std::max(drawn.hi, prevRange.lo);
@@ -112,11 +104,10 @@ void ChartWindow::columnTrace(int channel, std::int64_t p0, std::int64_t p1, Cha
             }
             out.strokes.push_back({c, drawn.lo, drawn.hi});
             prevColumn = c;
-            prevRange = range;
-            prevEnd = next;
+            prevRange = span.range;
+            prevEnd = span.end;
         }
-        prevRaw = raw;
-        start = std::max(start, next);
+        start = std::max(start, span.end);
     }
     if (p1 < store_.endPoint(channel) && prevColumn >= 0)
         out.links.push_back({{prevColumn + 0.5, store_.valueOfPoint(channel, prevEnd - 1)}, exact(p1)});

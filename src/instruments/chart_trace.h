@@ -75,6 +75,12 @@ private:
     std::int64_t r0_ = 0, r1_ = 0;
     // Row starting each column, plus r1_ at the end; filled on first need.
     mutable std::vector<std::int64_t> boundaryRows_;
+    // Spans of the channel traced last, of its points [spansFrom_, spansTo_)
+    // at summary level spansLevel_.
+    mutable std::vector<ColumnSpan> spans_;
+    mutable int spansChannel_ = -1;
+    mutable std::int64_t spansFrom_ = 0, spansTo_ = 0;
+    mutable int spansLevel_ = 0;
 };
 
 }  // namespace instruments

@@ -5,28 +5,67 @@
 
 namespace instruments {
 
+namespace {
+
+// Writes the rows of `range` (bits of one mask word, rows from `rows` down)
+// that `covered` does not hold yet, and adds them to it.
+inline void paintWord(std::uint64_t& covered, std::uint64_t range, std::uint32_t* rows, std::ptrdiff_t stride,
+                      std::uint32_t pixel)
+{
+    std::uint64_t fresh = range & ~covered;
+    covered |= fresh;
+    while (fresh) {
+        rows[__builtin_ctzll(fresh) * stride] = pixel;
+        fresh &= fresh - 1;
+    }
+}
+
+}  // namespace
+
 void ColumnCompositor::begin(const PixelCanvas& canvas)
 {
     canvas_ = canvas;
     used_ = 0;
 }
 
-void ColumnCompositor::addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel)
+ColumnCompositor::Layer& ColumnCompositor::nextLayer(int width, std::uint32_t pixel)
 {
     if (used_ == layers_.size())
         layers_.emplace_back();
     Layer& layer = layers_[used_];
-    layer.strokes.clear();
     layer.width = std::max(1, width);
     layer.pixel = pixel;
-    for (PixelStroke k : strokes) {
+    return layer;
+}
+
+void ColumnCompositor::addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel)
+{
+    Layer& layer = nextLayer(width, pixel);
+    layer.strokes.assign(strokes.begin(), strokes.end());
+    cutToCanvas(layer);
+}
+
+void ColumnCompositor::addLayer(std::vector<PixelStroke>&& strokes, int width, std::uint32_t pixel)
+{
+    Layer& layer = nextLayer(width, pixel);
+    layer.strokes.swap(strokes);
+    strokes.clear();
+    cutToCanvas(layer);
+}
+
+void ColumnCompositor::cutToCanvas(Layer& layer)
+{
+    // Kept with their rows cut to the canvas and counted from its top row.
+    PixelStroke* kept = layer.strokes.data();
+    for (PixelStroke k : layer.strokes) {
         if (k.top > k.bottom)
             std::swap(k.top, k.bottom);
-        k.top = std::max(k.top, canvas_.top);
-        k.bottom = std::min(k.bottom, canvas_.bottom - 1);
+        k.top = std::max(k.top, canvas_.top) - canvas_.top;
+        k.bottom = std::min(k.bottom, canvas_.bottom - 1) - canvas_.top;
         if (k.top <= k.bottom && k.x + layer.width > canvas_.left && k.x < canvas_.right)
-            layer.strokes.push_back(k);
+            *kept++ = k;
     }
+    layer.strokes.erase(layer.strokes.begin() + (kept - layer.strokes.data()), layer.strokes.end());
     if (!layer.strokes.empty())
         ++used_;
 }
@@ -36,40 +75,42 @@ void ColumnCompositor::fill()
     const int height = canvas_.bottom - canvas_.top;
     if (height <= 0 || used_ == 0)
         return;
-    // Rows of the current pixel column already written by a layer above.
-    covered_.assign(static_cast<std::size_t>(height + 63) / 64, 0);
-    next_.assign(used_, 0);  // first stroke of each layer not yet passed
-    const std::size_t words = covered_.size();
-    // The bits of the last word that stand for rows of the canvas.
-    const std::uint64_t lastWordRows = height % 64 == 0 ? ~0ULL : (1ULL << (height % 64)) - 1;
-    for (int x = canvas_.left; x < canvas_.right; ++x) {
-        std::fill(covered_.begin(), covered_.end(), 0);
-        std::size_t full = 0;  // words whose rows are all written
-        for (std::size_t l = used_; l-- > 0 && full < words;) {
+    const int words = (height + 63) / 64;
+    const std::ptrdiff_t stride = canvas_.stride;
+    std::uint32_t* const topRow = canvas_.pixels + canvas_.top * stride;
+    // Rows of each pixel column of the tile already written by a layer above.
+    covered_.resize(static_cast<std::size_t>(kTileColumns) * static_cast<std::size_t>(words));
+    next_.assign(used_, 0);  // first stroke of each layer that may reach this tile
+    for (int x0 = canvas_.left; x0 < canvas_.right; x0 += kTileColumns) {
+        const int x1 = std::min(canvas_.right, x0 + kTileColumns);
+        std::fill(covered_.begin(), covered_.begin() + static_cast<std::ptrdiff_t>(x1 - x0) * words, 0);
+        for (std::size_t l = used_; l-- > 0;) {
             const Layer& layer = layers_[l];
+            const PixelStroke* strokes = layer.strokes.data();
             const std::size_t count = layer.strokes.size();
+            const int width = layer.width;
+            const std::uint32_t pixel = layer.pixel;
             std::size_t& i = next_[l];
-            while (i < count && layer.strokes[i].x + layer.width <= x)
+            while (i < count && strokes[i].x + width <= x0)
                 ++i;
-            for (std::size_t j = i; j < count && layer.strokes[j].x <= x; ++j) {
-                const int r0 = layer.strokes[j].top - canvas_.top;
-                const int r1 = layer.strokes[j].bottom - canvas_.top;
-                for (int w = r0 / 64; w <= r1 / 64; ++w) {
-                    const int lo = std::max(r0, w * 64) - w * 64;
-                    const int hi = std::min(r1, w * 64 + 63) - w * 64;
-                    const std::uint64_t range = (hi == 63 ? ~0ULL : (1ULL << (hi + 1)) - 1) & ~((1ULL << lo) - 1);
-                    std::uint64_t fresh = range & ~covered_[w];
-                    if (!fresh)
+            for (std::size_t j = i; j < count && strokes[j].x < x1; ++j) {
+                // Rows from the canvas top, so not negative: words by shifts.
+                const auto r0 = static_cast<unsigned>(strokes[j].top), r1 = static_cast<unsigned>(strokes[j].bottom);
+                const unsigned w0 = r0 / 64, w1 = r1 / 64;
+                const std::uint64_t first = ~0ULL << (r0 % 64), last = ~0ULL >> (63 - r1 % 64);
+                const int c1 = std::min(x1, strokes[j].x + width);
+                for (int x = std::max(x0, strokes[j].x); x < c1; ++x) {
+                    std::uint64_t* covered =
+                        &covered_[static_cast<std::size_t>(x - x0) * static_cast<std::size_t>(words)];
+                    std::uint32_t* column = topRow + x;
+                    if (w0 == w1) {
+                        paintWord(covered[w0], first & last, column + w0 * 64 * stride, stride, pixel);
                         continue;
-                    covered_[w] |= range;
-                    const std::uint64_t all = static_cast<std::size_t>(w) + 1 == words ? lastWordRows : ~0ULL;
-                    full += (covered_[w] & all) == all;
-                    std::uint32_t* column = canvas_.pixels + (canvas_.top + w * 64) * canvas_.stride + x;
-                    while (fresh) {
-                        const int bit = __builtin_ctzll(fresh);
-                        fresh &= fresh - 1;
-                        column[bit * canvas_.stride] = layer.pixel;
                     }
+                    paintWord(covered[w0], first, column + w0 * 64 * stride, stride, pixel);
+                    for (unsigned w = w0 + 1; w < w1; ++w)
+                        paintWord(covered[w], ~0ULL, column + w * 64 * stride, stride, pixel);
+                    paintWord(covered[w1], last, column + w1 * 64 * stride, stride, pixel);
                 }
             }
         }

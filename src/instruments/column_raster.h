@@ -2,8 +2,10 @@
 // Writes the strip chart's column strokes straight into 32-bit pixels. A day
 // of 96 noisy channels is millions of stroke pixels a repaint; a general line
 // rasteriser spends several nanoseconds a pixel on them (and far more on
-// 2-pixel pens). Here the strokes of all channels are laid one pixel column
-// at a time, from the channel on top down, and each pixel is written once.
+// 2-pixel pens). Here the strokes of all channels are laid a tile of pixel
+// columns at a time, from the channel on top down, and each pixel is written
+// once: a tile's pixels and its mask of written rows stay in the caches, and
+// each layer's strokes in it are one short run.
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,9 @@ public:
     // One channel's strokes, x rising, above the layers added before it.
     // Rows are cut to the canvas here; a stroke whose rows are empty is dropped.
     void addLayer(const std::vector<PixelStroke>& strokes, int width, std::uint32_t pixel);
+    // The same, taking the strokes' vector over without a copy; `strokes` is
+    // left empty, with room that the caller may fill again.
+    void addLayer(std::vector<PixelStroke>&& strokes, int width, std::uint32_t pixel);
     // Writes the pixels of every layer: each pixel once, from the top layer.
     void fill();
 
@@ -50,11 +55,15 @@ public:
     }
 
 private:
+    static constexpr int kTileColumns = 64;
     struct Layer {
         std::vector<PixelStroke> strokes;
         int width = 1;
         std::uint32_t pixel = 0;
     };
+    Layer& nextLayer(int width, std::uint32_t pixel);
+    void cutToCanvas(Layer& layer);
+
     PixelCanvas canvas_;
     std::vector<Layer> layers_;  // the first `used_` are this picture's
     std::size_t used_ = 0;
@@ -75,6 +84,32 @@ public:
         const int at = column % period_;
         return drawn_[at < 0 ? at + period_ : at];
     }
+
+    // on() for rising columns, as a channel's strokes come: a step of one
+    // column moves the place in the pattern on without a division.
+    class Walk {
+    public:
+        explicit Walk(const DashPattern& pattern) : pattern_(pattern) {}
+        bool on(int column)
+        {
+            if (pattern_.period_ == 0)
+                return true;
+            if (column == column_ + 1) {
+                if (++at_ == pattern_.period_)
+                    at_ = 0;
+            } else {
+                at_ = column % pattern_.period_;
+                at_ += at_ < 0 ? pattern_.period_ : 0;
+            }
+            column_ = column;
+            return pattern_.drawn_[at_];
+        }
+
+    private:
+        const DashPattern& pattern_;
+        int column_ = -2;  // none yet: the first column is worked out
+        int at_ = 0;
+    };
 
 private:
     int period_ = 0;

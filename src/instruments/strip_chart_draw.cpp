@@ -254,36 +254,39 @@ void iStripChartX::drawTraces(QPainter& painter, const QRectF& plot, double x0, 
     DrawScratch& scratch = *scratch_;
     std::vector<ChannelTrace>& traces = scratch.traces;
     std::vector<int>& traced = scratch.traced;
+    const std::optional<PixelCanvas> canvas = canvasOf(painter, plot);
+    ColumnCompositor& compositor = scratch.compositor;
+    if (canvas)
+        compositor.begin(*canvas);
+    const int left = static_cast<int>(std::lround(plot.left()));
     traced.clear();
     for (int c = 0; c < channelCount(); ++c) {
-        if (!channels_[c].visible)
+        const ChannelLook& look = channels_[c];
+        if (!look.visible)
             continue;
         if (traces.size() <= traced.size())
             traces.emplace_back();
-        window.trace(c, traces[traced.size()]);
-        if (!traces[traced.size()].empty())
-            traced.push_back(c);
-    }
-
-    const std::optional<PixelCanvas> canvas = canvasOf(painter, plot);
-    if (canvas) {
-        ColumnCompositor& compositor = scratch.compositor;
-        compositor.begin(*canvas);
+        ChannelTrace& trace = traces[traced.size()];
+        window.trace(c, trace);
+        if (trace.empty())
+            continue;
+        traced.push_back(c);
+        if (!canvas)
+            continue;
+        // On an image, the channel's strokes become pixel rows while they
+        // are still in the caches.
         std::vector<PixelStroke>& pixels = scratch.pixels;
-        const int left = static_cast<int>(std::lround(plot.left()));
-        for (std::size_t t = 0; t < traced.size(); ++t) {
-            const ChannelLook& look = channels_[traced[t]];
-            const ChannelTrace& trace = traces[t];
-            const DashPattern dashes(look.lineStyle, look.lineWidth);
-            pixels.clear();
-            for (const ColumnStroke& k : trace.strokes)
-                if (dashes.on(k.column))
-                    pixels.push_back({left + k.column, ColumnCompositor::rowOf(mapY(k.hi)),
-                                      ColumnCompositor::rowOf(mapY(k.lo))});
-            compositor.addLayer(pixels, look.lineWidth, toQColor(look.color).rgb());
-        }
-        compositor.fill();
+        const DashPattern dashes(look.lineStyle, look.lineWidth);
+        DashPattern::Walk dashWalk(dashes);
+        pixels.clear();
+        for (const ColumnStroke& k : trace.strokes)
+            if (dashWalk.on(k.column))
+                pixels.push_back(
+                    {left + k.column, ColumnCompositor::rowOf(mapY(k.hi)), ColumnCompositor::rowOf(mapY(k.lo))});
+        compositor.addLayer(std::move(pixels), look.lineWidth, toQColor(look.color).rgb());
     }
+    if (canvas)
+        compositor.fill();
 
     std::vector<PlotPoint> line;
     ClippedPolyline pieces;

@@ -8,6 +8,7 @@
 #include <random>
 
 using instruments::ChartStore;
+using instruments::ColumnSpan;
 
 namespace {
 
@@ -313,4 +314,186 @@ TEST(ChartStore, PointSearchFromAPointAgreesWithThePlainOne)
         ASSERT_GE(block, std::max(from, exact - 31));
         from = std::max(from, std::min(exact, end));
     }
+}
+
+TEST(ChartStore, ASearchToTheBlockFromAChunkThatStartsLaterStaysAtItsStart)
+{
+    // Channel 0 takes every other row: its first chunk ends at row 8190;
+    // after a pause its second chunk starts at row 20000.
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    for (int i = 0; i < 30000; ++i) {
+        s.setX(i);
+        if (i % 2 == 0 && (i < 8192 || i >= 20000))
+            s.addPoint(0, i);
+        s.addPoint(1, 0);
+    }
+    const std::int64_t second = s.firstPoint(0) + ChartStore::kChunkPoints;
+    ASSERT_EQ(s.rowOfPoint(0, second), 20000);
+    for (bool toBlock : {false, true})
+        EXPECT_EQ(s.lowerPointFrom(0, 15000, second, toBlock), second) << toBlock;
+}
+
+// A repaint's column spans against a plain scan, at every summary level, for
+// a full channel and channels that skip rows, with columns of no points up to
+// thousands: a span ends on the first point at or after its cut (at level 0
+// exactly there, above it never before the previous cut's point, so that each
+// point lies in its own column or the next) and holds the min/max of its
+// points. Above level 0 the cuts are those of the snapping rule, worked out
+// here from the block search one cut at a time.
+struct SpansCase {
+    int everyNth;  // channel 0 gets a point every n-th row (and a few more)
+    int level;
+    int scale = 1;  // of the column widths: 0 to 3000 rows, times this
+};
+
+void PrintTo(const SpansCase& c, std::ostream* os)
+{
+    *os << "every " << c.everyNth << " rows, level " << c.level << ", columns up to " << 3000 * c.scale << " rows";
+}
+
+class ChartStoreSpans : public ::testing::TestWithParam<SpansCase> {};
+
+TEST_P(ChartStoreSpans, AgreeWithAPlainScan)
+{
+    const auto [everyNth, level, scale] = GetParam();
+    ChartStore s;
+    s.addChannel();
+    s.addChannel();
+    std::mt19937 rng(everyNth * 100 + level * 10 + scale);
+    std::uniform_real_distribution<float> value(-1000, 1000);
+    std::vector<std::pair<std::int64_t, float>> points;  // channel 0: (row, value)
+    const int rows = 60000 * scale;
+    for (int i = 0; i < rows; ++i) {
+        s.setX(i);
+        if (i % everyNth == 0 || i % 101 == 7) {
+            const float v = std::round(value(rng));
+            s.addPoint(0, v);
+            points.push_back({i, v});
+        }
+        s.addPoint(1, 0);
+    }
+    // Columns of 0 to 3000 rows (times the scale), unevenly mixed.
+    const std::int64_t r0 = 5000, r1 = rows - 5000;
+    std::vector<std::int64_t> cuts{r0};
+    std::discrete_distribution<int> kind({2, 3, 3, 3, 1});
+    const int steps[] = {0, 3, 40, 400, 3000};
+    while (cuts.back() < r1) {
+        std::uniform_int_distribution<int> step(0, steps[kind(rng)] * scale);
+        cuts.push_back(std::min(r1, cuts.back() + step(rng)));
+    }
+    const std::int64_t first = s.firstPoint(0);
+    auto lower = [&](std::int64_t row) {  // plain: first point on a row >= row
+        return first + (std::lower_bound(points.begin(), points.end(), row,
+                                         [](auto& p, std::int64_t r) { return p.first < r; }) -
+                        points.begin());
+    };
+    const std::int64_t p0 = lower(r0), p1 = lower(r1);
+    std::vector<ColumnSpan> spans;
+    s.columnSpans(0, p0, p1, cuts, level, spans);
+    const int columns = static_cast<int>(cuts.size()) - 1;
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(columns));
+    if (level > 0) {
+        // Each cut moves down onto the largest block start at or after the
+        // previous cut's search result; found to the block (a channel that
+        // skips rows), a cut landing before the previous column's last
+        // point is taken from the rows instead.
+        auto snap = [&](std::int64_t cut, std::int64_t floor) {
+            for (int i = level; i > 0; --i) {
+                const std::int64_t g = ChartStore::kBlockSizes[i];
+                if (cut / g * g >= floor)
+                    return cut / g * g;
+            }
+            return cut;
+        };
+        const bool toBlock = everyNth > 1;
+        std::int64_t start = p0, prevRaw = p0;
+        bool prevExact = true;
+        for (int c = 0; c + 1 < columns; ++c) {
+            const std::int64_t raw = std::min(s.lowerPointFrom(0, cuts[c + 1], start, true), p1);
+            std::int64_t next = snap(raw, std::max(prevRaw, start));
+            if (!prevExact && next < prevRaw + 32) {
+                const std::int64_t prevEnd = std::min(s.lowerPointFrom(0, cuts[c], prevRaw), p1);
+                if (next < prevEnd)
+                    next = snap(std::min(s.lowerPointFrom(0, cuts[c + 1], prevEnd), p1), prevEnd);
+            }
+            ASSERT_EQ(spans[c].end, next) << c;
+            prevRaw = raw;
+            prevExact = !toBlock;
+            start = std::max(start, next);
+        }
+    }
+    std::int64_t start = p0;
+    for (int c = 0; c < columns; ++c) {
+        const std::int64_t end = spans[c].end;
+        const std::int64_t cut = c + 1 < columns ? lower(cuts[c + 1]) : p1;
+        if (level == 0) {
+            ASSERT_EQ(end, cut) << c;
+        }
+        ASSERT_LE(end, cut) << c;
+        ASSERT_GE(end, std::max(start, c > 0 ? lower(cuts[c]) : p0)) << c;
+        if (end > start) {
+            float lo = points[start - first].second, hi = lo;
+            for (std::int64_t p = start; p < end; ++p) {
+                lo = std::min(lo, points[p - first].second);
+                hi = std::max(hi, points[p - first].second);
+            }
+            ASSERT_EQ(spans[c].range.lo, lo) << c;
+            ASSERT_EQ(spans[c].range.hi, hi) << c;
+        }
+        start = end;
+    }
+    EXPECT_EQ(start, p1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChartStoreSpans,
+                         ::testing::Values(SpansCase{1, 0}, SpansCase{1, 1}, SpansCase{1, 2}, SpansCase{1, 4},
+                                           SpansCase{3, 0}, SpansCase{3, 1}, SpansCase{3, 2}, SpansCase{3, 3},
+                                           SpansCase{16, 1}, SpansCase{16, 2}, SpansCase{16, 3},
+                                           SpansCase{2, 3, 5}, SpansCase{2, 4, 5}, SpansCase{3, 2, 3}));
+
+// Which channels lie on the same rows, as the points came in.
+TEST(ChartStore, ChannelsFedInStepAreKnownToLieOnTheSameRows)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> rows;  // for each row, the channels fed in it, in order
+        bool zeroAndOne, oneAndTwo;
+    };
+    const std::vector<Case> cases = {
+        {"all in step", {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, true, true},
+        {"no points yet", {}, true, true},
+        {"one skips a row", {{0, 1, 2}, {0, 2}, {0, 1, 2}}, false, false},
+        {"one is a point behind", {{0, 1, 2}, {0, 1, 2}, {0, 1}}, true, false},
+        {"fed out of order", {{0, 1, 2}, {0, 2, 1}}, true, false},
+        {"the first skips a row", {{0, 1, 2}, {1, 2}}, false, true},
+        {"as many points, on other rows", {{0, 1, 2}, {0, 2}, {1}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartStore s;
+        for (int ch = 0; ch < 3; ++ch)
+            s.addChannel();
+        double x = 0;
+        for (const auto& fed : c.rows) {
+            s.setX(++x);
+            for (int ch : fed)
+                s.addPoint(ch, ch);
+        }
+        EXPECT_EQ(s.sameRows(0, 1), c.zeroAndOne);
+        EXPECT_EQ(s.sameRows(1, 2), c.oneAndTwo);
+        EXPECT_EQ(s.sameRows(0, 2), c.zeroAndOne && c.oneAndTwo);
+        EXPECT_FALSE(s.sameRows(2, 1));
+        // Emptied, all start in step again.
+        s.clearAllData();
+        EXPECT_TRUE(s.sameRows(0, 2));
+    }
+    // A channel added after points came is not known to be in step.
+    ChartStore s;
+    s.addChannel();
+    addRow(s, 1.0, {{0, 1}});
+    s.addChannel();
+    addRow(s, 2.0, {{0, 1}, {1, 1}});
+    EXPECT_FALSE(s.sameRows(0, 1));
 }

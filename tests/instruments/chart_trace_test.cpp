@@ -54,12 +54,24 @@ TEST(ChartTrace, NothingForAnEmptyChannelOrAWindowThatIsNone)
 // Many points: at most one stroke a column, whatever the number of points,
 // and each point's value is covered by the stroke of its own column or a
 // neighbour (a column boundary moves by less than one column).
-class ChartTraceColumns : public ::testing::TestWithParam<int> {};
+struct ColumnsCase {
+    int everyNth;     // the channel gets a point every n-th row
+    int firstRow;     // from this row on (a sensor that starts late)
+    bool besideFull;  // beside a channel with a point at every row, as in a replayed file
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os)
+{
+    *os << "every " << c.everyNth << " rows from row " << c.firstRow << (c.besideFull ? ", beside a full channel" : "");
+}
+
+class ChartTraceColumns : public ::testing::TestWithParam<ColumnsCase> {};
 
 TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
 {
-    const int everyNth = GetParam();
+    const auto [everyNth, firstRow, besideFull] = GetParam();
     ChartStore s;
+    s.addChannel();
     s.addChannel();
     std::mt19937 rng(7);
     std::normal_distribution<float> noise(0, 20);
@@ -72,8 +84,10 @@ TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
         x += (i > 100000 && i < 110000) ? 30.0 : 1.0;
         xs.push_back(x);
         s.setX(x);
-        if (i % everyNth == 0)
+        if (i % everyNth == 0 && i >= firstRow)
             s.addPoint(0, std::round(noise(rng) + 50 * std::sin(i / 5000.0)));
+        if (besideFull)
+            s.addPoint(1, 0);
     }
     const double x0 = xs[20000], x1 = xs[kRows - 1000];
     ChartWindow w(s, x0, x1, kColumns);
@@ -102,7 +116,16 @@ TEST_P(ChartTraceColumns, CoverEveryPointWithinOneColumn)
     EXPECT_EQ(uncovered, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryNthRow, ChartTraceColumns, ::testing::Values(1, 7, 16));
+// Beside a full channel the others skip rows and keep row numbers, and
+// their columns are cut from the row index: also where the slow stretch
+// puts fewer points in a column than a summary block holds. A sensor that
+// starts late begins its channel's first chunk columns after the window's
+// first boundary.
+INSTANTIATE_TEST_SUITE_P(EveryNthRow, ChartTraceColumns,
+                         ::testing::Values(ColumnsCase{1, 0, false}, ColumnsCase{7, 0, false},
+                                           ColumnsCase{16, 0, false}, ColumnsCase{7, 0, true},
+                                           ColumnsCase{16, 0, true}, ColumnsCase{1, 150000, false},
+                                           ColumnsCase{7, 150000, true}, ColumnsCase{3, 150000, true}));
 
 TEST(ChartTrace, AFarAwayNeighbourIsKeptForTheLineToTheEdge)
 {
@@ -168,6 +191,46 @@ TEST(ChartTrace, AClockSetBackKeepsTheTraceInItsColumns)
         for (const auto& k : trace.strokes) {
             ASSERT_TRUE(k.column >= 0 && k.column < columns);
             ASSERT_TRUE(k.lo >= 0 && k.hi <= 99);
+        }
+    }
+}
+
+// A window traces channels fed in step (the values of a file line) with the
+// cuts of the first; each trace is the one the channel gets on its own, also
+// where a channel between them is not traced or one is out of step.
+TEST(ChartTrace, ChannelsInStepGetTheTracesTheyGetAlone)
+{
+    for (int everyNth : {1, 3, 16}) {  // columns of single points up to summary blocks
+        SCOPED_TRACE(everyNth);
+        ChartStore s;
+        for (int c = 0; c < 5; ++c)
+            s.addChannel();
+        std::mt19937 rng(everyNth);
+        std::normal_distribution<float> noise(0, 20);
+        for (int i = 0; i < 200000; ++i) {
+            s.setX(i + (i > 90000 && i < 95000 ? 0.5 * (i - 90000) : 0));
+            if (i % everyNth == 0) {
+                for (int c = 0; c < 4; ++c)  // channel 3 misses some of the rows
+                    if (c != 3 || i % 7 != 0)
+                        s.addPoint(c, std::round(noise(rng) + c * 10));
+            }
+            s.addPoint(4, 0);  // every row: the others skip rows
+        }
+        const double x0 = 30000, x1 = 199000;
+        ChartWindow shared(s, x0, x1, 700);
+        for (int c : {0, 1, 3, 2}) {  // 2 after 3: not in step with the one traced before
+            ChannelTrace together, alone;
+            shared.trace(c, together);
+            ChartWindow(s, x0, x1, 700).trace(c, alone);
+            SCOPED_TRACE(c);
+            ASSERT_EQ(together.strokes.size(), alone.strokes.size());
+            for (std::size_t k = 0; k < alone.strokes.size(); ++k) {
+                ASSERT_EQ(together.strokes[k].column, alone.strokes[k].column) << k;
+                ASSERT_EQ(together.strokes[k].lo, alone.strokes[k].lo) << k;
+                ASSERT_EQ(together.strokes[k].hi, alone.strokes[k].hi) << k;
+            }
+            ASSERT_EQ(together.links.size(), alone.links.size());
+            ASSERT_EQ(together.points.size(), alone.points.size());
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,40 @@ TEST(ColumnRaster, TallCanvasesSpanSeveralMaskWords)
     EXPECT_EQ(pixels[64 * 3 + 1], 9u);
 }
 
+// Random layers on a canvas many tiles wide: the same pixels as painting
+// every stroke of every layer in order, the last on top.
+TEST(ColumnRaster, LayersComposeAsIfPaintedInOrder)
+{
+    constexpr int kWidth = 300, kHeight = 150;
+    const PixelCanvas clip{nullptr, kWidth, 5, 3, 290, 141};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> column(-4, kWidth + 2), row(-20, kHeight + 20), width(1, 3), step(0, 3);
+    std::vector<std::uint32_t> composed(kWidth * kHeight, 0), painted(kWidth * kHeight, 0);
+    PixelCanvas view = clip;
+    view.pixels = composed.data();
+    ColumnCompositor k;
+    k.begin(view);
+    for (std::uint32_t layer = 1; layer <= 12; ++layer) {
+        std::vector<PixelStroke> strokes;
+        for (int x = column(rng) / 2 - 4; x < kWidth + 2; x += step(rng))  // x rising, some equal
+            strokes.push_back({x, row(rng), row(rng)});
+        const int w = width(rng);
+        k.addLayer(strokes, w, layer);
+        for (const PixelStroke& s : strokes) {
+            const int top = std::max(std::min(s.top, s.bottom), clip.top);
+            const int bottom = std::min(std::max(s.top, s.bottom), clip.bottom - 1);
+            for (int x = std::max(s.x, clip.left); x < std::min(s.x + w, clip.right); ++x)
+                for (int y = top; y <= bottom; ++y)
+                    painted[y * kWidth + x] = layer;
+        }
+    }
+    k.fill();
+    int differing = 0;
+    for (std::size_t i = 0; i < composed.size(); ++i)
+        differing += composed[i] != painted[i];
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ColumnRaster, RowsFarOffTheScaleStayFinite)
 {
     EXPECT_EQ(ColumnCompositor::rowOf(4.4), 4);
@@ -125,4 +160,18 @@ TEST(ColumnRaster, DashPatternsAlongTheColumns)
     EXPECT_EQ(pattern(9, 1), "############");
     EXPECT_FALSE(DashPattern(1, 1).on(-2));  // left of the area the pattern goes on
     EXPECT_TRUE(DashPattern(1, 1).on(-6));
+}
+
+TEST(ColumnRaster, AWalkAlongRisingColumnsAgreesWithThePattern)
+{
+    // Steps of one column, gaps, and a start left of the area.
+    const std::vector<int> columns = {-7, -6, -5, 0, 1, 2, 3, 4, 5, 9, 10, 11, 40, 41, 42, 43, 44, 45, 46, 47, 200};
+    for (int style : {0, 1, 2, 3, 4}) {
+        for (int width : {1, 2}) {
+            const DashPattern dashes(style, width);
+            DashPattern::Walk walk(dashes);
+            for (int c : columns)
+                EXPECT_EQ(walk.on(c), dashes.on(c)) << style << " " << width << " " << c;
+        }
+    }
 }
