@@ -11,6 +11,7 @@
 #include "instruments/linear_gauge.h"
 #include "instruments/plot.h"
 #include "instruments/strip_chart.h"
+#include "monitor/chart_channels.h"
 #include "support/modal_watcher_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
@@ -619,6 +620,24 @@ TEST_F(FileViewerTest, UnloadRestoresLoggingModeAndItsNinetySixChannels)
     EXPECT_EQ(now["OptionDisplayGauge 3"], "Reference 1");
     EXPECT_TRUE(c().OptionDisplayGauge[1]->isChecked());
     EXPECT_EQ(differences(atStart, now), "");
+}
+
+// Unload rebuilds the logging-mode channels and charts, for all 16 sensors,
+// the values whose boxes the operator left ticked: value 1 cleared in file
+// mode stays off, value 3 is off by design, the others are shown.
+TEST_F(FileViewerTest, UnloadChartsTheValuesLeftTickedForEverySensor)
+{
+    load(fixture("eight_sensors.nrd"));
+    c().CheckChartDisplay[1]->setChecked(false);
+    c().MenueFileUnload->trigger();
+    ASSERT_EQ(chart().channelCount(), monitor::kLoggingChannelCount);
+
+    std::vector<std::string> wrong;
+    for (int s = 1; s <= 16; ++s)
+        for (int k = 1; k <= 6; ++k)
+            if (chart().channelVisible(monitor::loggingChannel(s, k)) != (k != 1 && k != 3))
+                wrong.push_back("sensor " + std::to_string(s) + " value " + std::to_string(k));
+    EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 TEST_F(FileViewerTest, LoadUnloadLoadStartsFromTheSameStatesWithoutDoubledChannelsOrHandlers)

@@ -10,6 +10,7 @@
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
 #include "instruments/strip_chart.h"
+#include "monitor/chart_channels.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_alert.h"
 #include "link/serial_port.h"
@@ -167,6 +168,34 @@ TEST_F(FrmMainLiveTest, TickDrawsGaugesAndChartAndScalesFollowTheOptions)
     EXPECT_EQ(c().cmd_zoom_xy->text(), "Enlarge XY graph");
 }
 
+// A measurement's start and its stop each drop every logging channel to 0,
+// so that the chart shows where logging began and ended.
+TEST_F(FrmMainLiveTest, StartAndStopDropEveryChannelToZero)
+{
+    instruments::iStripChartX* chart = c().iStripChartX1;
+    // The channels whose point at the chart's newest index is (or is not) 0.
+    const auto channelsAt = [&](bool zero) {
+        std::vector<int> channels;
+        const int last = chart->dataCount() - 1;
+        for (int ch = 0; ch < monitor::kLoggingChannelCount; ++ch)
+            if ((chart->ChannelValueAt(ch, last) == 0.0) == zero)
+                channels.push_back(ch);
+        return channels;
+    };
+    ASSERT_GT(chart->dataCount(), 0);
+    EXPECT_EQ(channelsAt(false), std::vector<int>{});  // the start
+
+    for (int s = 1; s <= 16; ++s)
+        for (const int word : {common::Opacity, common::OmcRelAlarm, common::Reference, common::Temperature,
+                               common::Oilmist, common::Transmission})
+            data.sensors.word(s, word) = 77;
+    window->DisplayLiveData();
+    ASSERT_EQ(channelsAt(true), std::vector<int>{});  // every channel has a value of its own now
+
+    stop();
+    EXPECT_EQ(channelsAt(false), std::vector<int>{});
+}
+
 TEST_F(FrmMainLiveTest, MainAlarmRelayOpensTheAlarmWindowAndConfirmIsRecorded)
 {
     data.sensors.word(1, common::StatusWord) = 0x00A1;  // ready relay, alarm relay 1, sensor ready
@@ -300,6 +329,32 @@ TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
     EXPECT_EQ(c().Frame1->geometry(), frame1);
     EXPECT_EQ(c().Frame2->geometry(), frame2);
     EXPECT_FALSE(c().Lbl_slogan->isVisible());
+}
+
+// The status frame closes the window at its bottom edge, at the design size
+// and maximized: none of it below the window, no strip left under it.
+TEST_F(FrmMainLiveTest, StatusFrameEndsAtTheWindowBottomInEitherSize)
+{
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QSize design = window->size();
+    for (const bool maximized : {false, true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "design size");
+        if (maximized) {
+            window->showMaximized();
+            const QRect screen = window->screen()->availableGeometry();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
+        } else {
+            window->showNormal();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+        }
+        const QWidget* client = window->centralWidget();
+        const QRect frame2 = c().Frame2->geometry();
+        ASSERT_EQ(c().Frame2->parentWidget(), client);
+        // 10 twips of margin under it: less than a pixel, rounded either way.
+        EXPECT_LE(frame2.bottom(), client->height() - 1);
+        EXPECT_GE(frame2.bottom(), client->height() - 3);
+    }
 }
 
 // The layout gives the chart its height anew at every maximize and restore:
