@@ -240,6 +240,20 @@ TEST_F(FrmMainLiveTest, MainAlarmRelayOpensTheAlarmWindowAndConfirmIsRecorded)
     EXPECT_LT(events.find("Alarm Relay 1 ON"), events.find("Sensor 1 Ready"));
 }
 
+// The alarm window opens in the middle of the screen, whole, where the
+// operator looks first.
+TEST_F(FrmMainLiveTest, TheAlarmWindowOpensWholeInTheMiddleOfTheScreen)
+{
+    data.sensors.word(1, common::StatusWord) = 0x0080;
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    const QRect screen = alert->screen()->geometry();
+    EXPECT_TRUE(screen.contains(alert->frameGeometry()));
+    // Its frame, not yet drawn, may shift it by a few pixels.
+    EXPECT_LE((alert->frameGeometry().center() - screen.center()).manhattanLength(), 8);
+}
+
 TEST_F(FrmMainLiveTest, PreAlarmClosedByTheCloseBoxConfirmsThePreAlarm)
 {
     data.sensors.word(1, common::StatusWord) = 0x0040;
