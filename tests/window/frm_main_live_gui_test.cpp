@@ -9,6 +9,7 @@
 #include "instruments/axis_ticks.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
+#include "instruments/plot.h"
 #include "instruments/strip_chart.h"
 #include "monitor/chart_channels.h"
 #include "monitor/frm_abort.h"
@@ -368,6 +369,75 @@ TEST_F(FrmMainLiveTest, StatusFrameEndsAtTheWindowBottomInEitherSize)
         // 10 twips of margin under it: less than a pixel, rounded either way.
         EXPECT_LE(frame2.bottom(), client->height() - 1);
         EXPECT_GE(frame2.bottom(), client->height() - 3);
+    }
+}
+
+// What the layout places, at the design size and maximized: the scale frames
+// at the right edge of the chart frame, the logo with the slogan only on a
+// wide screen, every sensor's lamps on the row of their caption with the
+// legend lamp beside it, and each temperature plot's value line right under
+// its plot, inside the tab.
+TEST_F(FrmMainLiveTest, LayoutKeepsFramesRowsAndPlotLabelsInPlaceInEitherSize)
+{
+    window->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    const QSize design = window->size();
+    for (const bool maximized : {false, true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "design size");
+        if (maximized) {
+            window->showMaximized();
+            const QRect screen = window->screen()->availableGeometry();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
+        } else {
+            window->showNormal();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
+        }
+        EXPECT_EQ(c().Image1->isVisibleTo(window.get()), maximized);
+        EXPECT_EQ(c().Lbl_slogan->isVisibleTo(window.get()), maximized);
+
+        for (QGroupBox* frame : {c().Frame8, c().Frame_x}) {
+            SCOPED_TRACE(frame->title().toStdString());
+            const int gap = c().Frame1->width() - 1 - frame->geometry().right();
+            EXPECT_GE(gap, 0);
+            EXPECT_LE(gap, 10);
+        }
+
+        // Ready, opacity and temperature rows of the gauge tab.
+        const std::pair<QWidget*, QWidget*> rows[] = {{c().Label2, c().iLedRectangleX3},
+                                                      {c().Label4, c().iLedRectangleX1},
+                                                      {c().Label5, c().iLedRectangleX2}};
+        for (const auto& [caption, legend] : rows) {
+            EXPECT_GE(legend->y(), caption->y());
+            EXPECT_LE(legend->y(), caption->y() + 2);
+        }
+        std::vector<std::string> offRow;
+        for (int i = 0; i < 16; ++i) {
+            const std::pair<QWidget*, QLabel*> lamps[] = {{c().sled_rdy[i], c().Label2},
+                                                           {c().sled_alminh[i], c().Label2},
+                                                           {c().oled_palm[i], c().Label4},
+                                                           {c().oled_malm[i], c().Label4},
+                                                           {c().tled_palm[i], c().Label5},
+                                                           {c().tled_malm[i], c().Label5}};
+            for (const auto& [lamp, caption] : lamps)
+                if (lamp->y() != caption->y())
+                    offRow.push_back("sensor " + std::to_string(i + 1) + " beside \"" +
+                                     caption->text().toStdString() + "\"");
+        }
+        EXPECT_EQ(offRow, std::vector<std::string>{});
+
+        QWidget* page = c().iPlotX_cot->parentWidget();
+        c().SSTab1->setCurrentWidget(page);
+        const std::pair<QWidget*, QWidget*> plots[] = {{c().iPlotX_cot, c().Lbl_ztemp1},
+                                                       {c().iPlotX_diff, c().Lbl_tddiff1}};
+        for (const auto& [plot, label] : plots) {
+            const int gap = label->y() - (plot->geometry().bottom() + 1);
+            EXPECT_GE(gap, 0);
+            EXPECT_LE(gap, 20);
+            EXPECT_LE(label->geometry().bottom(), page->height() - 1);
+        }
+        EXPECT_EQ(c().Lbl_ztemp->y(), c().Lbl_ztemp1->y());
+        EXPECT_EQ(c().Lbl_tddiff->y(), c().Lbl_tddiff1->y());
+        c().SSTab1->setCurrentIndex(0);
     }
 }
 
