@@ -45,7 +45,10 @@ LiveDisplay::LiveDisplay(FrmMainControls& controls, const common::MeasurementDat
     connect(&timerDisplay_, &QTimer::timeout, this, &LiveDisplay::DisplayLiveData);
 }
 
-LiveDisplay::~LiveDisplay() = default;
+// The alarm window is a window of its own, not a child of the main window
+// (it must stay confirmable while a dialog is modal there); it goes with the
+// display whose sound and records it uses.
+LiveDisplay::~LiveDisplay() { delete alert_; }
 
 void LiveDisplay::setAlarmSound(std::unique_ptr<AlarmSound> sound) { sound_ = std::move(sound); }
 

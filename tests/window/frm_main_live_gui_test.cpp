@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -253,6 +254,20 @@ TEST_F(FrmMainLiveTest, TheAlarmWindowOpensWholeInTheMiddleOfTheScreen)
     EXPECT_TRUE(screen.contains(alert->frameGeometry()));
     // Its frame, not yet drawn, may shift it by a few pixels.
     EXPECT_LE((alert->frameGeometry().center() - screen.center()).manhattanLength(), 8);
+}
+
+// The alarm window refers to the display's sound and event records: it does
+// not outlive the main window, nor write a confirmation when it goes.
+TEST_F(FrmMainLiveTest, AnOpenAlarmWindowGoesWithTheMainWindow)
+{
+    data.sensors.word(1, common::StatusWord) = 0x0080;
+    window->DisplayLiveData();
+    const QPointer<monitor::FrmAlert> alert = window->alarmWindow();
+    ASSERT_FALSE(alert.isNull());
+    const std::string events = eventFile();
+    window.reset();
+    EXPECT_TRUE(alert.isNull());
+    EXPECT_EQ(eventFile(), events);
 }
 
 TEST_F(FrmMainLiveTest, PreAlarmClosedByTheCloseBoxConfirmsThePreAlarm)
