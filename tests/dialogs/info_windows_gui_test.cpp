@@ -26,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace {
 
 using dialogtest::as;
@@ -55,6 +57,43 @@ TEST(FrmSplash, ShowsNameVersionNoticeAndPictures)
     EXPECT_FALSE(box.Image1->isHidden());
     EXPECT_EQ(box.palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(box.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+// The colour a panel shows in its window where none of its controls lies
+// (its outermost pixels, where a frame line runs, left out); nothing when it
+// is all covered. Taken from a picture of the whole window, as the operator
+// sees it: a picture of the panel alone would always show its own colour.
+std::optional<QColor> freeAreaColour(QWidget& panel)
+{
+    QWidget& window = *panel.window();
+    const QImage image = window.grab().toImage();
+    for (int y = 2; y < panel.height() - 2; ++y)
+        for (int x = 2; x < panel.width() - 2; ++x)
+            if (!panel.childAt(x, y))
+                return image.pixelColor(panel.mapTo(&window, QPoint(x, y)));
+    return std::nullopt;
+}
+
+// The grey and white panels are painted so, not only given the colour.
+TEST(DialogLook, PanelsArePaintedInTheirColours)
+{
+    dialogs::FrmSplash splash(assetFolder(), nullptr);
+    dialogs::FrmLog log(assetFolder(), "0", nullptr);
+    const struct {
+        const char* what;
+        QWidget* panel;
+        QColor colour;
+    } cases[] = {
+        {"About", &splash, QColor(0x80, 0x80, 0x80)},
+        {"About, its frame", splash.Frame1, QColor(Qt::white)},
+        {"Software information, its frame", log.Frame1, QColor(Qt::white)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QColor> painted = freeAreaColour(*c.panel);
+        ASSERT_TRUE(painted.has_value());
+        EXPECT_EQ(*painted, c.colour);
+    }
 }
 
 TEST(FrmSplash, AKeyWithACharacterOrAClickOnTheFreeAreaClosesIt)
