@@ -111,6 +111,25 @@ protected:
         ASSERT_FALSE(window->LoggingActive());
     }
 
+    // Shows the window at its design size or maximized, once the window
+    // system has done so; false when it has not.
+    bool showAt(bool maximized)
+    {
+        if (!window->isVisible()) {
+            window->show();
+            if (!testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }))
+                return false;
+            designSize = window->size();
+        }
+        if (maximized) {
+            window->showMaximized();
+            const QRect screen = window->screen()->availableGeometry();
+            return testsupport::waitUntil([&] { return window->frameGeometry() == screen; });
+        }
+        window->showNormal();
+        return testsupport::waitUntil([&] { return window->size() == designSize; });
+    }
+
     TempFolder folder;
     testsupport::PtyPair pty;
     ModalWatcher watcher;
@@ -119,6 +138,7 @@ protected:
     std::unique_ptr<window::FrmMain> window;
     QStringList played;
     int beeps = 0;
+    QSize designSize;  // the window's size when first shown
 };
 
 TEST_F(FrmMainLiveTest, SelectorsHideAndShowTheRightChannels)
@@ -365,19 +385,9 @@ TEST_F(FrmMainLiveTest, WindowHasOnlyTheDesignAndTheMaximizedSize)
 // and maximized: none of it below the window, no strip left under it.
 TEST_F(FrmMainLiveTest, StatusFrameEndsAtTheWindowBottomInEitherSize)
 {
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-    const QSize design = window->size();
     for (const bool maximized : {false, true, false}) {
         SCOPED_TRACE(maximized ? "maximized" : "design size");
-        if (maximized) {
-            window->showMaximized();
-            const QRect screen = window->screen()->availableGeometry();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
-        } else {
-            window->showNormal();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
-        }
+        ASSERT_TRUE(showAt(maximized));
         const QWidget* client = window->centralWidget();
         const QRect frame2 = c().Frame2->geometry();
         ASSERT_EQ(c().Frame2->parentWidget(), client);
@@ -394,19 +404,9 @@ TEST_F(FrmMainLiveTest, StatusFrameEndsAtTheWindowBottomInEitherSize)
 // its plot, inside the tab.
 TEST_F(FrmMainLiveTest, LayoutKeepsFramesRowsAndPlotLabelsInPlaceInEitherSize)
 {
-    window->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-    const QSize design = window->size();
     for (const bool maximized : {false, true, false}) {
         SCOPED_TRACE(maximized ? "maximized" : "design size");
-        if (maximized) {
-            window->showMaximized();
-            const QRect screen = window->screen()->availableGeometry();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return window->frameGeometry() == screen; }));
-        } else {
-            window->showNormal();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return window->size() == design; }));
-        }
+        ASSERT_TRUE(showAt(maximized));
         EXPECT_EQ(c().Image1->isVisibleTo(window.get()), maximized);
         EXPECT_EQ(c().Lbl_slogan->isVisibleTo(window.get()), maximized);
 
