@@ -19,7 +19,14 @@ std::uint8_t byteAt(std::span<const std::uint8_t> frame, std::size_t position) {
 void ModbusRequests::replyTimer(bool running)
 {
     replyTimerRunning_ = running;
-    host_.setReplyTimer(running);
+    host_.setReplyTimer(replyTimerRunning_ || lateReplyOwed_);
+}
+
+void ModbusRequests::lateReplyWait(bool waiting)
+{
+    lateReplyOwed_ = waiting;
+    lateReplyTicks_ = 0;
+    host_.setReplyTimer(replyTimerRunning_ || lateReplyOwed_);
 }
 
 bool ModbusRequests::manualRequestAllowed()
@@ -100,6 +107,8 @@ void ModbusRequests::linkReset()
     WriteAwaited = false;
     writeOpen_ = false;
     ReplyTimerTicks = 0;
+    if (lateReplyOwed_)
+        lateReplyWait(false);
     if (replyTimerRunning_)
         replyTimer(false);
 }
@@ -115,8 +124,13 @@ void ModbusRequests::handleFrame(std::span<const std::uint8_t> frame)
     // one request) are kept out of the way and ignored.
     if (repliesOwed_ == 0)
         return;
-    // The reply of a request given up earlier: never the answer to the one in flight.
-    if (--repliesOwed_ > 0 || !replyWanted_)
+    --repliesOwed_;
+    // The reply of the request that timed out: never the answer to the one in flight.
+    if (lateReplyOwed_) {
+        lateReplyWait(false);
+        return;
+    }
+    if (!replyWanted_)
         return;
     if (ReadPending)
         readReply(frame);
@@ -175,6 +189,12 @@ void ModbusRequests::writeReply(std::span<const std::uint8_t> frame)
 
 void ModbusRequests::Timer1_Timer()
 {
+    // The owed reply first: a request sent after its time-out reaches its own
+    // 101st tick on this tick at the earliest, and then owes its reply in turn.
+    if (lateReplyOwed_ && ++lateReplyTicks_ >= kTimeOutTicks) {
+        --repliesOwed_;
+        lateReplyWait(false);
+    }
     // A tick that was already under way when the timer stopped counts for nothing.
     if (!replyTimerRunning_)
         return;
@@ -182,8 +202,12 @@ void ModbusRequests::Timer1_Timer()
         return;
     ReplyTimerTicks = 0;
     host_.showStatus({"Modbus Time Out", kRed});
-    replyTimer(false);
     replyWanted_ = false;
+    // Its reply may still come, late: the next reply is taken for it until
+    // one more time-out has passed.
+    lateReplyOwed_ = repliesOwed_ > 0;
+    lateReplyTicks_ = 0;
+    replyTimer(false);
     link_.ModbusTimedOut = true;
     WriteAwaited = false;
     host_.setReconnectTimer(true);

@@ -29,6 +29,9 @@ public:
     std::array<std::int32_t, 256> RegValues{};
 
     bool inFlight() const { return replyTimerRunning_ || writeOpen_; }
+    // The reply of a request that timed out is still waited for (on the
+    // reply timer's ticks, for one more time-out); it holds up nothing.
+    bool lateReplyOwed() const { return lateReplyOwed_; }
 
     // The manual buttons: nothing while a request is in flight; "Device not
     // connected via TCP/IP" while the socket is not connected. True when the
@@ -70,19 +73,25 @@ private:
     void endRead();
     void writeReply(std::span<const std::uint8_t> frame);
     void replyTimer(bool running);
+    void lateReplyWait(bool waiting);
     void endWriteWhenOver();
 
     LinkState& link_;
     ModbusHost& host_;
     ReplyFramer framer_;
-    bool replyTimerRunning_ = false;
+    bool replyTimerRunning_ = false;  // the request in flight counts its ticks
     bool writeOpen_ = false;     // a write is in flight
     bool replyWanted_ = false;   // the last request's reply has not yet been handled nor given up
     // Replies the server still owes on this link, one per request sent. Every
     // request carries the same transaction identifier, so a reply is told
-    // from another only by its place in the stream: while more than one is
-    // owed, the next to come answers a request given up earlier.
+    // from another only by its place in the stream: while the reply of a
+    // request that timed out is owed, the next to come is that one.
     std::uint32_t repliesOwed_ = 0;
+    // A server that swallowed a request never sends its reply: it is waited
+    // for one more time-out and then given up, so that it cannot take the
+    // answers of every later request for its own.
+    bool lateReplyOwed_ = false;
+    std::int16_t lateReplyTicks_ = 0;
 };
 
 }  // namespace modbus

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(requests.bufferedBytes() < 6 + 253);
         if (ticks && n % 2 == 0)
             requests.Timer1_Timer();
-        check(!host.replyTimer || requests.inFlight());
+        check(!host.replyTimer || requests.inFlight() || requests.lateReplyOwed());
+        check(!requests.lateReplyOwed() || host.replyTimer);
         check(requests.ReplyTimerTicks >= 0 && requests.ReplyTimerTicks < modbus::ModbusRequests::kTimeOutTicks);
         if (n == 0)
             requests.SendComplete();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -712,6 +713,95 @@ TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
     EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"}));
     EXPECT_EQ(shownWithRead, QStringList{" 22"});
     EXPECT_EQ(w.Text4[0]->text(), " 22");
+    EXPECT_EQ(peer.requestCount(), 2u);
+}
+
+// A server that swallows one request and answers everything after it: the
+// lost reply is waited for one more time-out and then given up, so a read
+// 2 s after the time-out shows the server's values, whether the swallowed
+// request was a manual read or an automatic block. The reply timer runs at
+// its real pace here, as the operator meets it.
+TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
+{
+    const struct {
+        const char* name;
+        void (*swallowed)(FrmSetupTCP&);
+    } cases[] = {
+        {"manual read", [](FrmSetupTCP& w) { w.Cmd_read_R->click(); }},
+        {"automatic block", [](FrmSetupTCP& w) { w.TCP_send(0, modbus::ParameterData.typ); }},
+    };
+    for (const auto& c : cases) {
+        ModbusPeer peer;
+        peer.setHolding(10, 321);
+        peer.setHolding(11, 654);
+        peer.swallow(1);
+        Window f;
+        FrmSetupTCP& w = *f.w;
+        f.connectFresh(peer.port());
+        w.Txt_sendbase->setText("10");
+        w.Txt_regnumber->setText("2");
+        c.swallowed(w);
+        ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); })) << c.name;
+        ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"}) << c.name;
+        QElapsedTimer sinceTimeOut;
+        sinceTimeOut.start();
+        ASSERT_TRUE(waitUntil([&] { return sinceTimeOut.elapsed() >= 2000; })) << c.name;
+
+        w.Txt_sendbase->setText("10");
+        w.Txt_regnumber->setText("2");
+        w.Cmd_read_R->click();
+        ASSERT_TRUE(waitUntil([&] { return f.statuses.size() == 2; })) << c.name;
+        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"})) << c.name;
+        EXPECT_EQ(f.statusColor(), kGreen) << c.name;
+        EXPECT_EQ((QStringList{w.Text4[0]->text(), w.Text4[1]->text(), w.Text4[2]->text(), w.Text4[122]->text()}),
+                  (QStringList{" 321", " 654", "*****", "*****"}))
+            << c.name;
+
+        // And every read after it.
+        peer.setHolding(10, 5);
+        w.Cmd_read_R->click();
+        ASSERT_TRUE(waitUntil([&] { return w.Text4[0]->text() == " 5"; })) << c.name;
+        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"})) << c.name;
+        EXPECT_EQ(peer.requestCount(), 3u) << c.name;
+    }
+}
+
+// A server that answers every request in 2 s, beyond the time-out: the read
+// sent right after the first read's time-out is in flight when that read's
+// reply comes, and its own reply comes after its time-out. Neither reply is
+// ever shown as the second read's values.
+TEST(FrmSetupTCP, AServerAnsweringIn2sNeverGivesAReadTheValuesOfAnother)
+{
+    ModbusPeer peer;
+    peer.setHolding(0, 11);
+    peer.setHolding(10, 22);
+    peer.setDelay(std::chrono::milliseconds(2000));
+    Window f;
+    FrmSetupTCP& w = *f.w;
+    f.connectFresh(peer.port());
+    QStringList shownWithRead;
+    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == "Registers read")
+            shownWithRead << w.Text4[0]->text();
+    });
+    w.Txt_sendbase->setText("0");
+    w.Txt_regnumber->setText("1");
+    w.Cmd_read_R->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); }));
+    ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
+
+    w.Txt_sendbase->setText("10");
+    w.Cmd_read_R->click();
+    ASSERT_EQ(peer.requestCount(), 1u);  // the server takes it once it has answered the first
+    const modbus::ModbusRequests& requests = w.client().requests();
+    // Over when the second read has timed out and its reply has come or been given up.
+    ASSERT_TRUE(waitUntil(
+        [&] { return peer.requestCount() == 2 && !requests.inFlight() && !requests.lateReplyOwed(); }, 10000));
+    EXPECT_EQ(w.Text5->text(), "Modbus Time Out");
+    EXPECT_EQ(f.statuses, QStringList{"Modbus Time Out"});  // nothing else in between
+    EXPECT_EQ(f.statusColor(), kRed);
+    EXPECT_TRUE(shownWithRead.isEmpty()) << shownWithRead.join(",").toStdString();
+    EXPECT_EQ(w.Text4[0]->text(), "0");
     EXPECT_EQ(peer.requestCount(), 2u);
 }
 

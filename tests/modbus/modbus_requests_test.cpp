@@ -105,7 +105,7 @@ TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
 
     f.ticks(1);
     EXPECT_EQ(f.host.status, (StatusLine{"Modbus Time Out", kRed}));
-    EXPECT_FALSE(f.host.replyTimer);
+    EXPECT_TRUE(f.host.replyTimer);  // on for the reply still owed
     EXPECT_TRUE(f.link.ModbusTimedOut);
     EXPECT_TRUE(f.host.reconnectTimer);
     EXPECT_FALSE(f.requests.WriteAwaited);
@@ -345,6 +345,98 @@ TEST(ModbusRequests, AReplyOfARequestGivenUpIsDropped)
         EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
         EXPECT_FALSE(f.requests.inFlight()) << c.name;
     }
+}
+
+// A server that swallowed one request owes its reply for good: the reply is
+// waited for one more time-out (101 ticks after the time-out), then given up,
+// so that the next read is answered by its own reply instead of every reply
+// being taken for the lost one.
+TEST(ModbusRequests, TheReplyOfATimedOutRequestIsWaitedForOneMoreTimeOut)
+{
+    const struct {
+        const char* name;
+        bool firstIsRead;
+        int ticksBeforeRead;  // ticks of the wait for the owed reply before the read goes out
+        int ticksAfterRead;
+        bool answered;  // the first reply that comes is the read's
+    } cases[] = {
+        {"read timed out, read sent at tick 100 of the wait", true, 100, 0, false},
+        {"read timed out, read sent after tick 101", true, 101, 0, true},
+        {"read timed out, read sent 2 s after (125 ticks)", true, 125, 0, true},
+        {"write timed out, read sent at tick 100 of the wait", false, 100, 0, false},
+        {"write timed out, read sent after tick 101", false, 101, 0, true},
+        {"read in flight at tick 100 of the wait", true, 50, 50, false},
+        {"read in flight when the wait ends at tick 101", true, 50, 51, true},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.boxes.fill("old");
+        if (c.firstIsRead)
+            f.requests.startRead(0, 1);
+        else
+            f.write();
+        f.ticks(101);
+        ASSERT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        f.ticks(c.ticksBeforeRead);
+        ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
+        f.requests.startRead(10, 1);
+        f.ticks(c.ticksAfterRead);
+        f.arrive(readReply(2, {1, 0}));
+        if (c.answered) {
+            EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
+            EXPECT_EQ(f.host.boxes[0], " 256") << c.name;
+            EXPECT_FALSE(f.requests.inFlight()) << c.name;
+            EXPECT_FALSE(f.host.replyTimer) << c.name;
+            continue;
+        }
+        // Taken for the owed reply and dropped; the read's own reply follows.
+        EXPECT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        EXPECT_EQ(f.host.boxes[0], "old") << c.name;
+        EXPECT_TRUE(f.requests.inFlight()) << c.name;
+        f.arrive(readReply(2, {0, 5}));
+        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
+        EXPECT_EQ(f.host.boxes[0], " 5") << c.name;
+        EXPECT_FALSE(f.host.replyTimer) << c.name;
+    }
+}
+
+// The wait for an owed reply runs on the reply timer without making a
+// request of it: the send cycle and the buttons are not held up, and the
+// timer stops when the reply comes or is given up.
+TEST(ModbusRequests, TheWaitForAnOwedReplyKeepsTheReplyTimerOnly)
+{
+    for (const bool replyComes : {false, true}) {
+        Fixture f;
+        f.write();
+        f.ticks(101);
+        EXPECT_TRUE(f.host.replyTimer) << replyComes;
+        EXPECT_FALSE(f.requests.inFlight()) << replyComes;
+        f.ticks(100);
+        EXPECT_TRUE(f.host.replyTimer) << replyComes;
+        if (replyComes)
+            f.arrive(kAck);
+        else
+            f.ticks(1);
+        EXPECT_FALSE(f.host.replyTimer) << replyComes;
+        EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Modbus Time Out"}) << replyComes;
+        // Given up or come, the next reply belongs to the next read.
+        f.requests.startRead(0, 1);
+        f.arrive(readReply(2, {0, 9}));
+        EXPECT_EQ(f.host.boxes[0], " 9") << replyComes;
+    }
+    // Nothing owed when the request's reply came and was no answer, nor
+    // after the link has been closed.
+    Fixture f;
+    f.write();
+    f.arrive(kWriteException);
+    f.ticks(101);
+    EXPECT_EQ(f.host.status.text, "Modbus Time Out");
+    EXPECT_FALSE(f.host.replyTimer);
+    Fixture closed;
+    closed.write();
+    closed.ticks(101);
+    closed.requests.linkReset();
+    EXPECT_FALSE(closed.host.replyTimer);
 }
 
 TEST(ModbusRequests, AfterATimeOutWritesAreRefusedAndReadsStillGoOut)

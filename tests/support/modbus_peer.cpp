@@ -177,6 +177,11 @@ void ModbusPeer::serve(int fd, std::vector<int>& clients)
         requests_.push_back(r);
     }
 
+    // Only this thread counts the swallowed requests down.
+    if (swallow_ > 0) {
+        --swallow_;
+        return;
+    }
     if (!pause(delayMs_))
         return;
     const Reply mode = reply_;

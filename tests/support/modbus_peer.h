@@ -3,7 +3,7 @@
 // register map (65536 holding registers) in a thread of its own, with
 // switches to misbehave as real servers do: answer late, answer with an
 // exception, split a reply, close in the middle of one, stay silent, drop the
-// connection, answer garbage,
+// connection, answer garbage, swallow a number of requests,
 // send bytes unasked, or be stopped so that connections are refused.
 
 #include <atomic>
@@ -49,6 +49,9 @@ public:
 
     void setReply(Reply reply) { reply_ = reply; }
     void setDelay(std::chrono::milliseconds delay) { delayMs_ = static_cast<int>(delay.count()); }
+    // The next this many requests get no reply at all; the ones after them
+    // are answered as the other switches say.
+    void swallow(int requests) { swallow_ = requests; }
     // Sends this many bytes (0xFF) to every connected client, unasked.
     void sendUnasked(std::size_t bytes);
 
@@ -78,6 +81,7 @@ private:
     std::size_t unasked_ = 0;
     std::atomic<Reply> reply_{Reply::Answer};
     std::atomic<int> delayMs_{0};
+    std::atomic<int> swallow_{0};
     std::atomic<int> connections_{0};
     std::atomic<bool> stopping_{false};
     int wake_[2] = {-1, -1};
