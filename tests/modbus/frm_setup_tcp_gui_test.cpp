@@ -61,7 +61,11 @@ struct Window {
     {
         timerTcp.setInterval(300);
         w = std::make_unique<FrmSetupTCP>(data, tcp, timerTcp, folder.path(), ASSET_DIR, timing);
-        QObject::connect(w->Text5, &QLineEdit::textChanged, [this](const QString& t) { statuses << t; });
+        QObject::connect(w->Text5, &QLineEdit::textChanged, [this](const QString& t) {
+            statuses << t;
+            if (t == "Registers read")
+                firstBoxAtRead << w->Text4[0]->text();
+        });
         w->Form_Load();
     }
     std::string ini() const { return readFile(folder / "Ravo-Derevu1.ini"); }
@@ -104,12 +108,20 @@ struct Window {
         connect(port);
         statuses.clear();
     }
+    // "Read registers" for count registers from start.
+    void read(const QString& start, const QString& count)
+    {
+        w->Txt_sendbase->setText(start);
+        w->Txt_regnumber->setText(count);
+        w->Cmd_read_R->click();
+    }
 
     testsupport::TempFolder folder;
     common::MeasurementData data;
     settings::TcpSettings tcp;
     QTimer timerTcp;
     QStringList statuses;
+    QStringList firstBoxAtRead;  // what the first box showed each time the status turned to "Registers read"
     std::unique_ptr<FrmSetupTCP> w;
 };
 
@@ -691,15 +703,7 @@ TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
     Window f({}, {.replyTickMs = 2});
     FrmSetupTCP& w = *f.w;
     f.connectFresh(peer.port());
-    // What the first box showed each time the status turned to "Registers read".
-    QStringList shownWithRead;
-    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
-        if (t == "Registers read")
-            shownWithRead << w.Text4[0]->text();
-    });
-    w.Txt_sendbase->setText("0");
-    w.Txt_regnumber->setText("1");
-    w.Cmd_read_R->click();
+    f.read("0", "1");
     ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
 
@@ -707,11 +711,10 @@ TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
     // late reply, and has time enough (101 ticks of 50 ms) for it.
     peer.setDelay(std::chrono::milliseconds(0));
     w.client().Timer1().setInterval(50);
-    w.Txt_sendbase->setText("10");
-    w.Cmd_read_R->click();
+    f.read("10", "1");
     ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"}));
-    EXPECT_EQ(shownWithRead, QStringList{" 22"});
+    EXPECT_EQ(f.firstBoxAtRead, QStringList{" 22"});
     EXPECT_EQ(w.Text4[0]->text(), " 22");
     EXPECT_EQ(peer.requestCount(), 2u);
 }
@@ -725,10 +728,10 @@ TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
 {
     const struct {
         const char* name;
-        void (*swallowed)(FrmSetupTCP&);
+        void (*swallowed)(Window&);
     } cases[] = {
-        {"manual read", [](FrmSetupTCP& w) { w.Cmd_read_R->click(); }},
-        {"automatic block", [](FrmSetupTCP& w) { w.TCP_send(0, modbus::ParameterData.typ); }},
+        {"manual read", [](Window& f) { f.read("10", "2"); }},
+        {"automatic block", [](Window& f) { f.w->TCP_send(0, modbus::ParameterData.typ); }},
     };
     for (const auto& c : cases) {
         ModbusPeer peer;
@@ -738,18 +741,14 @@ TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
         Window f;
         FrmSetupTCP& w = *f.w;
         f.connectFresh(peer.port());
-        w.Txt_sendbase->setText("10");
-        w.Txt_regnumber->setText("2");
-        c.swallowed(w);
+        c.swallowed(f);
         ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); })) << c.name;
         ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"}) << c.name;
         QElapsedTimer sinceTimeOut;
         sinceTimeOut.start();
         ASSERT_TRUE(waitUntil([&] { return sinceTimeOut.elapsed() >= 2000; })) << c.name;
 
-        w.Txt_sendbase->setText("10");
-        w.Txt_regnumber->setText("2");
-        w.Cmd_read_R->click();
+        f.read("10", "2");
         ASSERT_TRUE(waitUntil([&] { return f.statuses.size() == 2; })) << c.name;
         EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"})) << c.name;
         EXPECT_EQ(f.statusColor(), kGreen) << c.name;
@@ -779,19 +778,11 @@ TEST(FrmSetupTCP, AServerAnsweringIn2sNeverGivesAReadTheValuesOfAnother)
     Window f;
     FrmSetupTCP& w = *f.w;
     f.connectFresh(peer.port());
-    QStringList shownWithRead;
-    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
-        if (t == "Registers read")
-            shownWithRead << w.Text4[0]->text();
-    });
-    w.Txt_sendbase->setText("0");
-    w.Txt_regnumber->setText("1");
-    w.Cmd_read_R->click();
+    f.read("0", "1");
     ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); }));
     ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
 
-    w.Txt_sendbase->setText("10");
-    w.Cmd_read_R->click();
+    f.read("10", "1");
     ASSERT_EQ(peer.requestCount(), 1u);  // the server takes it once it has answered the first
     const modbus::ModbusRequests& requests = w.client().requests();
     // Over when the second read has timed out and its reply has come or been given up.
@@ -800,7 +791,7 @@ TEST(FrmSetupTCP, AServerAnsweringIn2sNeverGivesAReadTheValuesOfAnother)
     EXPECT_EQ(w.Text5->text(), "Modbus Time Out");
     EXPECT_EQ(f.statuses, QStringList{"Modbus Time Out"});  // nothing else in between
     EXPECT_EQ(f.statusColor(), kRed);
-    EXPECT_TRUE(shownWithRead.isEmpty()) << shownWithRead.join(",").toStdString();
+    EXPECT_TRUE(f.firstBoxAtRead.isEmpty()) << f.firstBoxAtRead.join(",").toStdString();
     EXPECT_EQ(w.Text4[0]->text(), "0");
     EXPECT_EQ(peer.requestCount(), 2u);
 }

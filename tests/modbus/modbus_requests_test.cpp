@@ -51,6 +51,17 @@ struct Fixture {
         ASSERT_TRUE(requests.startWrite(1000, 3));
         requests.SendComplete();
     }
+    // A read or a write that nothing came back for, timed out; the boxes show "old".
+    void timedOut(bool read)
+    {
+        host.boxes.fill("old");
+        if (read)
+            requests.startRead(0, 1);
+        else
+            write();
+        ticks(101);
+        ASSERT_EQ(host.status.text, "Modbus Time Out");
+    }
 };
 
 TEST(ModbusRequests, WriteGoesOutAndTheAcknowledgementEndsIt)
@@ -320,13 +331,7 @@ TEST(ModbusRequests, AReplyOfARequestGivenUpIsDropped)
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.host.boxes.fill("old");
-        if (c.firstIsRead)
-            f.requests.startRead(0, 1);
-        else
-            f.write();
-        f.ticks(101);
-        ASSERT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        ASSERT_NO_FATAL_FAILURE(f.timedOut(c.firstIsRead)) << c.name;
         if (c.secondIsRead) {
             ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
             f.requests.startRead(0, 1);
@@ -370,13 +375,7 @@ TEST(ModbusRequests, TheReplyOfATimedOutRequestIsWaitedForOneMoreTimeOut)
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.host.boxes.fill("old");
-        if (c.firstIsRead)
-            f.requests.startRead(0, 1);
-        else
-            f.write();
-        f.ticks(101);
-        ASSERT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
+        ASSERT_NO_FATAL_FAILURE(f.timedOut(c.firstIsRead)) << c.name;
         f.ticks(c.ticksBeforeRead);
         ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
         f.requests.startRead(10, 1);
