@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -42,6 +43,8 @@ struct ClickTarget {
 
 enum class From { Nothing, HiddenMainWindow, MainWindow, ControlOfTheMainWindow, DialogOfTheMainWindow };
 
+// Each way a box is shown, with the alarm window open before the box and
+// opening while it is open (the display tick runs under a modal window).
 TEST(MessageBox, HoldsUpTheWindowsItComesFromAndLeavesTheAlarmWindowFree)
 {
     struct Case {
@@ -58,74 +61,81 @@ TEST(MessageBox, HoldsUpTheWindowsItComesFromAndLeavesTheAlarmWindowFree)
         {"dialog modal to the main window", From::DialogOfTheMainWindow, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto main = std::make_unique<QWidget>();
-        main->setGeometry(100, 100, 400, 300);
-        ClickTarget mainTarget(main.get());
-        auto* control = new QWidget(main.get());
-        control->setGeometry(200, 200, 50, 50);
-        auto* dialog = new QDialog(main.get());
-        dialog->setGeometry(600, 100, 200, 100);
-        ClickTarget dialogTarget(dialog);
-        // Without an owner, like the alarm window.
-        const auto alarm = std::make_unique<QWidget>();
-        alarm->setGeometry(1000, 100, 200, 100);
-        ClickTarget alarmTarget(alarm.get());
-
-        alarm->show();
-        if (c.from != From::HiddenMainWindow && c.from != From::Nothing)
-            main->show();
-        if (c.from == From::DialogOfTheMainWindow) {
+        for (const bool alarmUnderBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (alarmUnderBox ? ", alarm opens under the box" : ""));
+            const bool mainShown = c.from != From::HiddenMainWindow && c.from != From::Nothing;
+            const bool dialogShown = c.from == From::DialogOfTheMainWindow;
+            const auto main = std::make_unique<QWidget>();
+            main->setGeometry(100, 100, 400, 300);
+            ClickTarget mainTarget(main.get());
+            auto* control = new QWidget(main.get());
+            control->setGeometry(200, 200, 50, 50);
+            auto* dialog = new QDialog(main.get());
+            dialog->setGeometry(600, 100, 200, 100);
             dialog->setWindowModality(Qt::WindowModal);
-            dialog->show();
-        }
-        const bool mainShown = c.from != From::HiddenMainWindow && c.from != From::Nothing;
-        ASSERT_TRUE(alarmTarget.shownAndExposed());
-        ASSERT_TRUE(!mainShown || mainTarget.shownAndExposed());
-        ASSERT_TRUE(c.from != From::DialogOfTheMainWindow || dialogTarget.shownAndExposed());
+            ClickTarget dialogTarget(dialog);
+            // Without an owner, like the alarm window.
+            const auto alarm = std::make_unique<QWidget>();
+            alarm->setGeometry(1000, 100, 200, 100);
+            ClickTarget alarmTarget(alarm.get());
 
-        QWidget* parent = nullptr;
-        switch (c.from) {
-        case From::Nothing: break;
-        case From::HiddenMainWindow:
-        case From::MainWindow: parent = main.get(); break;
-        case From::ControlOfTheMainWindow: parent = control; break;
-        case From::DialogOfTheMainWindow: parent = dialog; break;
-        }
-
-        bool boxStayedOpen = false;
-        ModalWatcher watcher([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box)
-                return;  // the dialog under the box
-            alarmTarget.click();
             if (mainShown)
-                mainTarget.click();
-            if (c.from == From::DialogOfTheMainWindow)
+                main->show();
+            if (dialogShown)
+                dialog->show();
+            if (!alarmUnderBox)
+                alarm->show();
+            ASSERT_TRUE(!mainShown || mainTarget.shownAndExposed());
+            ASSERT_TRUE(!dialogShown || dialogTarget.shownAndExposed());
+            ASSERT_TRUE(alarmUnderBox || alarmTarget.shownAndExposed());
+
+            QWidget* parent = nullptr;
+            switch (c.from) {
+            case From::Nothing: break;
+            case From::HiddenMainWindow:
+            case From::MainWindow: parent = main.get(); break;
+            case From::ControlOfTheMainWindow: parent = control; break;
+            case From::DialogOfTheMainWindow: parent = dialog; break;
+            }
+
+            bool boxStayedOpen = false;
+            ModalWatcher watcher([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box)
+                    return;  // the dialog under the box
+                if (alarmUnderBox) {
+                    alarm->show();
+                    ASSERT_TRUE(alarmTarget.shownAndExposed());
+                }
+                alarmTarget.click();
+                if (mainShown)
+                    mainTarget.click();
+                if (dialogShown)
+                    dialogTarget.click();
+                boxStayedOpen = box->isVisible();
+                box->accept();
+            });
+            common::showMessage(parent, "Baudrate not valid !");
+
+            EXPECT_EQ(watcher.messages(), QStringList{"Ravo-Derevu1|Baudrate not valid !"});
+            EXPECT_TRUE(boxStayedOpen);
+            EXPECT_EQ(alarmTarget.clicks, c.alarmFree ? 1 : 0);
+            EXPECT_EQ(mainTarget.clicks, 0);
+            EXPECT_EQ(dialogTarget.clicks, 0);
+
+            // With the box closed every click arrives: the ones above were
+            // held up by the box, not lost on the way.
+            alarmTarget.click();
+            EXPECT_EQ(alarmTarget.clicks, c.alarmFree ? 2 : 1);
+            if (dialogShown) {
                 dialogTarget.click();
-            boxStayedOpen = box->isVisible();
-            box->accept();
-        });
-        common::showMessage(parent, "Baudrate not valid !");
-
-        EXPECT_EQ(watcher.messages(), QStringList{"Ravo-Derevu1|Baudrate not valid !"});
-        EXPECT_TRUE(boxStayedOpen);
-        EXPECT_EQ(alarmTarget.clicks, c.alarmFree ? 1 : 0);
-        EXPECT_EQ(mainTarget.clicks, 0);
-        EXPECT_EQ(dialogTarget.clicks, 0);
-
-        // With the box closed every click arrives: the ones above were held
-        // up by the box, not lost on the way.
-        alarmTarget.click();
-        EXPECT_EQ(alarmTarget.clicks, c.alarmFree ? 2 : 1);
-        if (c.from == From::DialogOfTheMainWindow) {
-            dialogTarget.click();
-            EXPECT_EQ(dialogTarget.clicks, 1);
-            dialog->hide();
-        }
-        if (mainShown) {
-            mainTarget.click();
-            EXPECT_EQ(mainTarget.clicks, 1);
+                EXPECT_EQ(dialogTarget.clicks, 1);
+                dialog->hide();
+            }
+            if (mainShown) {
+                mainTarget.click();
+                EXPECT_EQ(mainTarget.clicks, 1);
+            }
         }
     }
 }
