@@ -367,8 +367,6 @@ bool exposed(QWidget* w)
     return testsupport::waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
 }
 
-int occurrences(const QString& text, const QString& part) { return static_cast<int>(text.count(part)); }
-
 }  // namespace
 
 // A message box over a dialog while the alarm window is open: the box holds up
@@ -470,8 +468,8 @@ TEST_F(FrmMainLiveTest, ConfirmTakesNoSecondClickUnderTheBoxOfItsOwnFailedLine)
     EXPECT_EQ(watcher.messages(),
               QStringList{"Ravo-Derevu1|Directory for Logfile doesn't exist, start setup Installation ! 2"});
     EXPECT_FALSE(window->LoggingActive());  // the failed line ended the measurement
-    EXPECT_EQ(occurrences(QString::fromStdString(eventFile()), "Mainalarm confirmed by user!"), 1);
-    EXPECT_EQ(occurrences(c().Txt_event->toPlainText(), "Mainalarm confirmed by user"), 1);
+    EXPECT_EQ(QString::fromStdString(eventFile()).count("Mainalarm confirmed by user!"), 1);
+    EXPECT_EQ(c().Txt_event->toPlainText().count("Mainalarm confirmed by user"), 1);
 }
 
 // A fixed border with a maximize button: the normal window keeps its design
