@@ -133,8 +133,12 @@ void FrmAlert::dropWithoutConfirmation()
 
 void FrmAlert::closeEvent(QCloseEvent* event)
 {
-    if (confirm_)
+    if (confirm_) {
+        // A confirmation line that cannot be written shows a box, under which
+        // this window stays usable: it takes no second confirm meanwhile.
+        setEnabled(false);
         Form_Unload();
+    }
     timer_alert.stop();
     event->accept();
     emit closed();

@@ -6,6 +6,7 @@
 
 #include "common/date_time.h"
 #include "common/measurement_data.h"
+#include "dialogs/frm_comm_port.h"
 #include "instruments/axis_ticks.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QCoreApplication>
 #include <QStyle>
@@ -32,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +48,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -346,6 +350,126 @@ TEST_F(FrmMainLiveTest, AlarmWhileTheStopPromptIsOpenCanBeConfirmed)
         data.sensors.word(1, common::StatusWord) = 0;
         window->DisplayLiveData();  // the relay falls before the next round
     }
+}
+
+namespace {
+
+// An operator's click on w (in its middle unless at is given), through the
+// window system, where a modal window holds it up.
+void clickThroughWindowSystem(QWidget* w, std::optional<QPoint> at = std::nullopt)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                      w->mapTo(w->window(), at.value_or(w->rect().center())));
+}
+
+bool exposed(QWidget* w)
+{
+    return testsupport::waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
+}
+
+}  // namespace
+
+// A message box over a dialog while the alarm window is open: the box holds up
+// the dialog and the main window, as the dialog holds up the main window, and
+// "confirm" takes the operator's click and records the confirmation.
+TEST_F(FrmMainLiveTest, AlarmUnderAMessageBoxOfADialogCanBeConfirmed)
+{
+    ASSERT_TRUE(showAt(false));
+    stop();
+    data.sensors.word(1, common::StatusWord) = 0x0080;
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(exposed(alert));
+    QRadioButton* option = c().OptionDisplayGauge[3];
+    ASSERT_TRUE(option->isVisible());
+    ASSERT_FALSE(option->isChecked());
+    const QPoint onTheDot(5, option->height() / 2);
+
+    dialogs::FrmCommPort* dialog = nullptr;
+    bool boxOpenWhileClicked = false;
+    bool confirmedUnderBox = false;
+    bool dialogHeld = false;
+    bool mainHeld = false;
+    bool dialogFreeAfterBox = false;
+    watcher.setAnswer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            clickThroughWindowSystem(alert->CmdAck);
+            confirmedUnderBox = testsupport::waitUntil([&] { return window->alarmWindow() == nullptr; }, 2000);
+            clickThroughWindowSystem(dialog->CmdCancel);
+            dialogHeld = dialog->isVisible();
+            clickThroughWindowSystem(option, onTheDot);
+            mainHeld = !option->isChecked();
+            boxOpenWhileClicked = box->isVisible();
+            box->accept();
+            return;
+        }
+        dialog = qobject_cast<dialogs::FrmCommPort*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(exposed(dialog));
+        dialog->select_baud->setEditText("4800");
+        dialog->CmdOk->click();
+        // The box closed, the dialog takes the operator's click again.
+        clickThroughWindowSystem(dialog->CmdCancel);
+        dialogFreeAfterBox = !dialog->isVisible();
+        if (!dialogFreeAfterBox)
+            dialog->reject();
+    });
+    c().MenueSetupSerial->trigger();
+
+    EXPECT_EQ(watcher.messages(), QStringList{"Ravo-Derevu1|Baudrate not valid !"});
+    EXPECT_TRUE(boxOpenWhileClicked);
+    EXPECT_TRUE(confirmedUnderBox);
+    EXPECT_TRUE(dialogHeld);
+    EXPECT_TRUE(mainHeld);
+    EXPECT_TRUE(dialogFreeAfterBox);
+    const std::string confirmation = " Alarm Relay 1 ON !\r\n#02-03-2024 14:05:09 Mainalarm confirmed by user!\r\n";
+    EXPECT_TRUE(dataLog().ends_with(confirmation));
+    EXPECT_TRUE(eventFile().ends_with(confirmation));
+    EXPECT_TRUE(c().Txt_event->toPlainText().endsWith("Mainalarm confirmed by user\n"));
+    // The main window takes the click again: the one above was held up, not lost.
+    clickThroughWindowSystem(option, onTheDot);
+    EXPECT_TRUE(option->isChecked());
+}
+
+// A confirmation whose data-log line cannot be written shows its box while the
+// alarm window is still up, and the box does not hold that window up: a second
+// click on "confirm" meanwhile runs nothing and records nothing twice.
+TEST_F(FrmMainLiveTest, ConfirmTakesNoSecondClickUnderTheBoxOfItsOwnFailedLine)
+{
+    ASSERT_TRUE(showAt(false));
+    data.sensors.word(1, common::StatusWord) = 0x0080;
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(exposed(alert));
+    int confirms = 0;
+    QObject::connect(alert->CmdAck, &QPushButton::clicked, [&] { ++confirms; });
+    // The day's data-log file can no longer be appended to.
+    const auto dataLogFile = folder / "20240203Vu_Main_Engine.nrd";
+    std::filesystem::remove(dataLogFile);
+    std::filesystem::create_directory(dataLogFile);
+
+    bool alarmUpUnderBox = false;
+    watcher.setAnswer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        if (window->alarmWindow() == alert && alert->isVisible()) {
+            alarmUpUnderBox = true;
+            clickThroughWindowSystem(alert->CmdAck);
+        }
+        box->accept();
+    });
+    clickThroughWindowSystem(alert->CmdAck);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->alarmWindow() == nullptr; }, 2000));
+
+    EXPECT_TRUE(alarmUpUnderBox);
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(watcher.messages(),
+              QStringList{"Ravo-Derevu1|Directory for Logfile doesn't exist, start setup Installation ! 2"});
+    EXPECT_FALSE(window->LoggingActive());  // the failed line ended the measurement
+    EXPECT_EQ(QString::fromStdString(eventFile()).count("Mainalarm confirmed by user!"), 1);
+    EXPECT_EQ(c().Txt_event->toPlainText().count("Mainalarm confirmed by user"), 1);
 }
 
 // A fixed border with a maximize button: the normal window keeps its design
