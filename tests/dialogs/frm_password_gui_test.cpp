@@ -14,9 +14,11 @@
 #include "settings/password.h"
 #include "settings/rd_wr_config.h"
 #include "support/costly_hash.h"
+#include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -318,6 +320,76 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsThe
             stopWith(typed);
             EXPECT_EQ(window->LoggingActive(), std::string(typed) == "tpx") << typed;
         }
+        window.reset();
+    }
+}
+
+// The settings file cannot be rewritten for a while (no file of the process
+// may grow, root included) when the new password is saved. Whichever command
+// saves settings next: while the file still cannot be written it stays as it
+// was; the first save that succeeds writes the new password with its own key,
+// and the next start asks for the new password, not the old one.
+TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
+{
+    struct LaterSave {
+        const char* what;
+        std::function<QStringList()> save;                  // the boxes it showed
+        std::function<void(std::vector<std::string>&)> own;  // its own keys in the file's lines
+    };
+    const LaterSave saves[] = {
+        {"Setup Installation, OK",
+         [this] {
+             ModalScript s({[](QWidget* m) { as<dialogs::FrmInstall>(m)->CmdOk->click(); }});
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
+             return s.messages();
+         },
+         [this](std::vector<std::string>& lines) { lines.push_back("LOGDIR=" + folderText() + "/"); }},
+        {"Setup Serial Port, OK",
+         [this] {
+             ModalScript s({[](QWidget* m) {
+                 auto* d = as<dialogs::FrmCommPort>(m);
+                 d->select_baud->setCurrentIndex(3);
+                 d->CmdOk->click();
+             }});
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+             return s.messages();
+         },
+         [](std::vector<std::string>& lines) { lines[1] = "BAUDRATE=57600"; }},
+        // Twice a swap: SWAPDATE is back as it was.
+        {"Swap Month-Day",
+         [this] {
+             ModalScript s;
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueFile, c().MenueFileSwap));
+             return s.messages();
+         },
+         [](std::vector<std::string>&) {}},
+    };
+    const QStringList notSaved{"Ravo-Derevu1|settings could not be saved !"};
+    for (const LaterSave& later : saves) {
+        SCOPED_TRACE(later.what);
+        start(settingsText(usualLines()));
+        const std::string before = settingsBytes();
+        {
+            testsupport::FileSizeLimit limit(before.size() - 1);
+            {
+                ModalScript script({fill("tpx", "new", "new")});
+                openSetupPassword();
+                EXPECT_EQ(script.messages(), notSaved);
+            }
+            EXPECT_EQ(later.save(), notSaved);
+            EXPECT_EQ(settingsBytes(), before);
+        }
+        EXPECT_EQ(later.save(), QStringList{});
+        std::vector<std::string> expected = usualLines();
+        expected[4] = "PASSWORD=" + storedPassword();
+        later.own(expected);
+        EXPECT_EQ(settingsBytes(), settingsText(expected));
+        EXPECT_TRUE(settings::checkPassword("new", storedPassword()));
+        EXPECT_FALSE(settings::checkPassword("tpx", storedPassword()));
+
+        window.reset();
+        start("");  // the next start
+        EXPECT_TRUE(settings::checkPassword("new", window->config().Password));
         window.reset();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "settings/settings_save.h"
 
+#include "settings/load_settings.h"
 #include "settings/rd_wr_config.h"
 #include "settings/settings_fixtures.h"
 #include "support/modal_script_gui.h"
@@ -43,12 +44,53 @@ TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
         if (!c.lines.empty())
             testsupport::writeFile(folder / settingstest::kSettingsName, settingsText(c.lines));
         settings::RdWrConfig cfg(folder.path());
+        settings::Config config;
+        config.ConfigFileName = settingstest::kSettingsName;
         ModalScript script;
-        EXPECT_EQ(settings::saveSettings(nullptr, cfg, settingstest::kSettingsName, {{"A", "1"}, {"B", "2"}}),
-                  c.saved);
+        EXPECT_EQ(settings::saveSettings(nullptr, cfg, config, {{"A", "1"}, {"B", "2"}}), c.saved);
         EXPECT_EQ(script.messages(),
                   c.saved ? QStringList{} : QStringList{"Ravo-Derevu1|settings could not be saved !"});
         EXPECT_EQ(testsupport::readFile(folder / settingstest::kSettingsName), c.after);
+    }
+}
+
+// A new password the file did not take goes with the next save: once the file
+// has it, it is no longer held apart; until then the file keeps its password.
+TEST(SaveSettings, AnUnsavedPasswordGoesWithTheNextSaveUntilTheFileTakesIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;  // empty: no file
+        bool saved;
+        std::string after;               // the file afterwards ("" for none)
+    };
+    std::vector<std::string> fullWithoutPassword = {"A=0"};
+    while (fullWithoutPassword.size() < 29)
+        fullWithoutPassword.push_back("K" + std::to_string(fullWithoutPassword.size()) + "=1");
+    std::vector<std::string> fullAfter = fullWithoutPassword;
+    fullAfter[0] = "A=1";
+    const Case cases[] = {
+        {"a file that takes it", {"A=0", "PASSWORD=old", "B=0"}, true, settingsText({"A=1", "PASSWORD=new", "B=0"})},
+        {"a file without the key", {"A=0"}, true, settingsText({"A=1", "PASSWORD=new"})},
+        {"no file", {}, false, ""},
+        // A is saved; the password has no room and stays held.
+        {"a full file without the key", fullWithoutPassword, false, settingsText(fullAfter)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        if (!c.lines.empty())
+            testsupport::writeFile(folder / settingstest::kSettingsName, settingsText(c.lines));
+        settings::RdWrConfig cfg(folder.path());
+        settings::Config config;
+        config.ConfigFileName = settingstest::kSettingsName;
+        config.UnsavedPassword = "new";
+        ModalScript script;
+        EXPECT_EQ(settings::saveSettings(nullptr, cfg, config, {{"A", "1"}}), c.saved);
+        EXPECT_EQ(script.messages(),
+                  c.saved ? QStringList{} : QStringList{"Ravo-Derevu1|settings could not be saved !"});
+        EXPECT_EQ(testsupport::readFile(folder / settingstest::kSettingsName), c.after);
+        EXPECT_EQ(config.UnsavedPassword, c.saved ? std::nullopt : std::optional<std::string>("new"));
     }
 }
 
