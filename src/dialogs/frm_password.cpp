@@ -29,7 +29,7 @@ QLineEdit* maskedBox(QWidget* parent, double top)
 }  // namespace
 
 FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent, Hash hash)
-    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash)), matcher_(&settings::checkPassword)
+    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash)), matcher_(&settings::matchPassword)
 {
     setupDialog(this, "Setup Password", 5445, 3480);
 

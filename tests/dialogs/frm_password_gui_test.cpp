@@ -10,12 +10,15 @@
 #include "dialogs/dialog_test_support.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
+#include "settings/file_io.h"
 #include "settings/load_settings.h"
 #include "settings/password.h"
 #include "settings/rd_wr_config.h"
+#include "support/address_space_limit.h"
 #include "support/costly_hash.h"
 #include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
+#include "support/test_copy.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -412,6 +415,52 @@ TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
     EXPECT_EQ(config.Password, oldStored);
     EXPECT_FALSE(config.UnsavedPassword);
     EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), before);
+}
+
+// A stored hash within the memory bound whose check the process cannot get
+// the memory for (an address-space limit, as `ulimit -v` sets): no typed text
+// enables OK, nothing crashes, and standard error says once why the right
+// password does not match. The dialog runs in a fresh copy of this program,
+// which lowers its own limit.
+TEST(FrmPassword, AHashWhoseCheckCannotGetItsMemoryIsToldOnce)
+{
+    const std::string line = "ravo.password: stored password hash check could not get its memory: not checked, no "
+                             "password matches";
+    if (testsupport::inTestCopy()) {
+        testsupport::TempFolder folder;
+        settings::RdWrConfig cfg(folder.path());
+        settings::Config config;
+        config.ConfigFileName = dialogtest::kSettingsName;
+        config.Password = testsupport::testCopyArgument();
+        FrmPassword dialog(config, cfg, nullptr);
+        std::vector<bool> okEnabled;
+        ModalScript script({[&](QWidget* m) {
+            auto* d = as<FrmPassword>(m);
+            testsupport::AddressSpaceLimit limit(std::size_t{16} << 20);
+            ASSERT_TRUE(limit.ok());
+            // Each text checked on its own, the right one twice.
+            for (const char* typed : {"tpx", "tp", "tpx"}) {
+                d->oldpasswd->setText(typed);
+                EXPECT_TRUE(testsupport::waitUntil([&] { return !d->matcher().busy(); }, 30000));
+                okEnabled.push_back(d->CmdOk->isEnabled());
+            }
+            d->CmdCancel->click();
+        }});
+        dialog.Show();
+        EXPECT_TRUE(script.allStepsTaken());
+        EXPECT_EQ(okEnabled, std::vector<bool>(3, false));
+        return;
+    }
+    const std::string stored = testsupport::costlyHash("tpx");  // some 38 MiB, under the 256 MiB bound
+    ASSERT_EQ(settings::checkCost(stored), settings::CheckCost::Higher);
+    const std::optional<testsupport::TestCopyRun> copy = testsupport::runTestCopy(stored);
+    ASSERT_TRUE(copy) << "the copy could not be started";
+    EXPECT_TRUE(copy->exited) << copy->standardError;
+    EXPECT_EQ(copy->exitCode, 0) << copy->standardError;
+    std::size_t times = 0;
+    for (const std::string& l : settings::splitLines(copy->standardError, 1000))
+        times += l == line;
+    EXPECT_EQ(times, 1u) << copy->standardError;
 }
 
 }  // namespace
