@@ -85,7 +85,7 @@ void PasswordMatcher::startWaiting()
 void PasswordMatcher::workerDone(std::uint64_t id, PasswordMatch match, const std::string& stored)
 {
     running_ = false;
-    // Reported even when the text has changed since: the next check of this hash lacks the same memory.
+    // A lack of memory is told even when the answer is no longer wanted.
     const bool matches = answerOf(match, stored);
     if (waiting_)
         startWaiting();

@@ -218,7 +218,10 @@ TEST(PasswordMatcher, HashBeyondTheMemoryBoundIsRefusedAndReportedOnce)
     capturedLines = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     int checks = 0;
-    PasswordMatcher matcher([&](std::string_view, std::string_view) { return ++checks, settings::PasswordMatch::Matches; });
+    PasswordMatcher matcher([&](std::string_view, std::string_view) {
+        ++checks;
+        return settings::PasswordMatch::Matches;
+    });
     QSignalSpy spy(&matcher, &PasswordMatcher::answered);
     const std::string real = settings::hashPassword("tpx").value();
     const std::string huge = withParameters(real, "m=1048576,t=10,p=1");
