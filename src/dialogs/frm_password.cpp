@@ -29,7 +29,7 @@ QLineEdit* maskedBox(QWidget* parent, double top)
 }  // namespace
 
 FrmPassword::FrmPassword(settings::Config& config, settings::RdWrConfig& cfg, QWidget* parent, Hash hash)
-    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash)), matcher_(&settings::checkPassword)
+    : QDialog(parent), config_(config), cfg_(cfg), hash_(std::move(hash)), matcher_(&settings::matchPassword)
 {
     setupDialog(this, "Setup Password", 5445, 3480);
 
@@ -88,11 +88,11 @@ void FrmPassword::CmdOk_Click()
         reject();
         return;
     }
-    // Whether or not the file took it, the new password holds for this run,
-    // through every reload of the settings.
-    const bool saved = settings::saveSettings(this, cfg_, config_.ConfigFileName, {{"PASSWORD", *stored}});
+    // The new password holds for this run at once, through every reload of
+    // the settings; the file takes it now or with the next save that succeeds.
     config_.Password = *stored;
-    config_.UnsavedPassword = saved ? std::nullopt : stored;
+    config_.UnsavedPassword = stored;
+    settings::saveSettings(this, cfg_, config_, {});
     accept();
 }
 

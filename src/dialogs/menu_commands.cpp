@@ -101,7 +101,7 @@ void MenuCommands::MenueSetupInstallation_Click()
     config.Installation = dialog.GetInstallation();
     config.LogDir = dialog.GetDirectory();
     config.RefreshMode = dialog.GetRefresh();
-    settings::saveSettings(p_.window, p_.cfg, config.ConfigFileName,
+    settings::saveSettings(p_.window, p_.cfg, config,
                            {{"INSTALLATION", config.Installation},
                             {"LOGDIR", config.LogDir},
                             {"REFRESH", std::to_string(config.RefreshMode)}});
@@ -131,7 +131,7 @@ void MenuCommands::MenueSetupSerialPort_Click()
         return;
     if (ok) {
         config.ComPort = dialog.GetCommPortNumber();
-        settings::saveSettings(p_.window, p_.cfg, config.ConfigFileName,
+        settings::saveSettings(p_.window, p_.cfg, config,
                                {{"COM", std::to_string(config.ComPort)}, {"BAUDRATE", p_.baudSetting}});
         if (p_.programEnded())
             return;

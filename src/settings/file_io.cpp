@@ -99,11 +99,20 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Truncates and writes the file itself: what is written before a failure
-// stays. Only a regular file: a named pipe or a device is never written.
-bool writeInPlace(const fs::path& file, std::string_view bytes)
+// Opens a file to be given new content: created or emptied, and only a
+// regular file (a named pipe or a device is never written). With
+// Links::Refuse a symbolic link under the name fails the open: nothing is
+// written where it points.
+int openForRewrite(const fs::path& file, Links links)
 {
-    Fd fd(common::openRegularFile(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC));
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    return common::openRegularFile(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | noFollow);
+}
+
+// Truncates and writes the file itself: what is written before a failure stays.
+bool writeInPlace(const fs::path& file, std::string_view bytes, Links links)
+{
+    Fd fd(openForRewrite(file, links));
     if (!fd.valid())
         return false;
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
@@ -174,21 +183,24 @@ FileBytes readBytes(const fs::path& file, std::size_t maxBytes)
     return result;
 }
 
-bool replaceFile(const fs::path& file, std::string_view bytes)
+bool replaceFile(const fs::path& file, std::string_view bytes, Links links)
 {
     std::error_code ec;
     fs::path target = file;
-    // Replace what a symlink points at, not the link itself.
     if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        if (links == Links::Refuse)
+            return false;
+        // Replace what a symlink points at, not the link itself.
         const fs::path resolved = fs::canonical(file, ec);
         if (ec)
-            return writeInPlace(file, bytes);
+            return writeInPlace(file, bytes, links);
         target = resolved;
     }
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // lstat when links are refused: a link planted since the check above is no regular file.
+    const bool exists = (links == Links::Refuse ? ::lstat(target.c_str(), &old) : ::stat(target.c_str(), &old)) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return writeInPlace(target, bytes);
+        return writeInPlace(target, bytes, links);
     // A file this user may not write stays as it is, although the folder
     // would take a new one under its name: a read-only settings file is how
     // a site locks its settings.
@@ -197,12 +209,12 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
 
     fs::path temp = target;
     temp += ".tmp";
-    // O_NOFOLLOW: a link planted under the temporary name must not redirect
-    // the write. Anything there that is not a regular file (a folder, a named
-    // pipe) blocks the name as a folder that takes no new file would.
-    Fd fd(common::openRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
+    // A link planted under the temporary name must not redirect the write.
+    // Anything there that is not a regular file (a folder, a named pipe)
+    // blocks the name as a folder that takes no new file would.
+    Fd fd(openForRewrite(temp, Links::Refuse));
     if (!fd.valid())
-        return writeInPlace(target, bytes);
+        return writeInPlace(target, bytes, links);
     if (exists)
         (void)::fchmod(fd.get(), old.st_mode & 07777);  // keep the old file's permissions
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
@@ -212,7 +224,7 @@ bool replaceFile(const fs::path& file, std::string_view bytes)
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
-        return writeInPlace(target, bytes);
+        return writeInPlace(target, bytes, links);
     }
     syncFolderOf(target);
     return true;

@@ -52,7 +52,12 @@ std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines
 // call fails, as writing it in place would; so does one that is not a regular
 // file (a named pipe, a device), which is never opened in a way that could
 // wait. False on any failure.
-bool replaceFile(const std::filesystem::path& file, std::string_view bytes);
+// A symbolic link under the file's name: with Links::Follow what it points at
+// is replaced; with Links::Refuse (a file of our own, such as a backup, which
+// a planted link must not send out of its folder) the call fails, and no open
+// along the way follows a link.
+enum class Links { Follow, Refuse };
+bool replaceFile(const std::filesystem::path& file, std::string_view bytes, Links links = Links::Follow);
 
 // True when replaceFile may give the file new content as far as the file
 // itself goes: it does not exist, or this user may write it.

@@ -46,7 +46,7 @@ bool keepBackup(RdWrConfig& cfg, const std::string& file)
         return false;
     std::filesystem::path backup = path;
     backup += ".bak";
-    return replaceFile(backup, old.bytes);
+    return replaceFile(backup, old.bytes, Links::Refuse);
 }
 
 enum class Rebuild { Built, Failed, NoBackup };

@@ -28,8 +28,9 @@ struct Config {
     std::string LogDir;            // ends in "/"; file names are appended to it
     std::int16_t AutoStart = 0;
     std::int16_t SwapDate = 0;
-    // A new password the settings file did not take: it holds for the rest of
-    // the run, so no reload brings the old one back.
+    // A new password the settings file has not taken yet: it holds over what
+    // the file says through every reload, and every save of settings keys
+    // writes it (saveSettings) until one succeeds.
     std::optional<std::string> UnsavedPassword;
 };
 

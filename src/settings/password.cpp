@@ -1,7 +1,9 @@
 #include "settings/password.h"
 
 #include <sodium.h>
+#include <sys/mman.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
@@ -56,6 +58,17 @@ std::optional<HashCost> costOf(std::string_view stored)
     return HashCost{*m, *t};
 }
 
+// Whether the process can map this much memory now, as Argon2 maps its
+// blocks; released at once.
+bool canMap(std::uint64_t bytes)
+{
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    ::munmap(p, bytes);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> hashPassword(std::string_view text)
@@ -91,14 +104,30 @@ CheckCost checkCost(std::string_view stored)
 
 bool checkPassword(std::string_view typed, std::string_view stored)
 {
+    return matchPassword(typed, stored) == PasswordMatch::Matches;
+}
+
+PasswordMatch matchPassword(std::string_view typed, std::string_view stored)
+{
     if (!sodiumReady() || checkCost(stored) == CheckCost::Refused)
-        return false;
+        return PasswordMatch::Differs;
     if (isHashedPassword(stored)) {
         const std::string s(stored);
-        return crypto_pwhash_str_verify(s.c_str(), typed.data(), typed.size()) == 0;
+        errno = 0;
+        if (crypto_pwhash_str_verify(s.c_str(), typed.data(), typed.size()) == 0)
+            return PasswordMatch::Matches;
+        // -1 both for a text that does not match and for a check whose memory
+        // could not be had. Newer libsodium leaves ENOMEM for the latter;
+        // 1.0.18 (Debian 12) reports it as a mismatch (EINVAL), so the memory
+        // the check takes is asked for once more.
+        if (errno == ENOMEM)
+            return PasswordMatch::NoMemory;
+        const std::optional<HashCost> cost = costOf(stored);
+        return cost && !canMap(cost->memoryKiB * 1024) ? PasswordMatch::NoMemory : PasswordMatch::Differs;
     }
-    return typed.size() == stored.size() &&
-           (typed.empty() || sodium_memcmp(typed.data(), stored.data(), typed.size()) == 0);
+    const bool equal = typed.size() == stored.size() &&
+                       (typed.empty() || sodium_memcmp(typed.data(), stored.data(), typed.size()) == 0);
+    return equal ? PasswordMatch::Matches : PasswordMatch::Differs;
 }
 
 std::optional<std::string> defaultStopPasswordStoredForm()

@@ -20,6 +20,15 @@ std::optional<std::string> hashPassword(std::string_view text);
 // hash whose check is refused (below) is never computed and matches nothing.
 bool checkPassword(std::string_view typed, std::string_view stored);
 
+enum class PasswordMatch {
+    Matches,
+    Differs,
+    NoMemory,  // the hash's check could not get its memory (a process limit): nothing matched
+};
+// checkPassword, telling a check that could not be made for lack of memory
+// apart from a text that does not match.
+PasswordMatch matchPassword(std::string_view typed, std::string_view stored);
+
 // What checking a typed text against the stored value costs. The parameters
 // of a stored hash come from the settings file, which anyone may edit: a
 // gigabyte hash would hold the caller for seconds per keystroke.

@@ -44,12 +44,13 @@ void PasswordMatcher::ask(const std::string& typed, const std::string& stored)
     switch (checkCost(stored)) {
     case CheckCost::Refused:
         waiting_.reset();
-        reportRefusal(stored);
+        reportOnce(refusalReported_, stored,
+                   "stored password hash needs more than 256 MiB: not checked, no password matches");
         emit answered(false);
         return;
     case CheckCost::Ours:
         waiting_.reset();
-        emit answered(check_(typed, stored));
+        emit answered(answerOf(check_(typed, stored), stored));
         return;
     case CheckCost::Higher:
         waiting_ = Request{id, typed, stored};
@@ -71,29 +72,41 @@ void PasswordMatcher::startWaiting()
     waiting_.reset();
     running_ = true;
     std::thread([mailbox = mailbox_, check = check_, request = std::move(request)] {
-        const bool matches = check(request.typed, request.stored);
+        const PasswordMatch match = check(request.typed, request.stored);
         const std::lock_guard lock(mailbox->mutex);
         if (PasswordMatcher* owner = mailbox->owner)
             QMetaObject::invokeMethod(
-                owner, [owner, id = request.id, matches] { owner->workerDone(id, matches); }, Qt::QueuedConnection);
+                owner,
+                [owner, id = request.id, match, stored = request.stored] { owner->workerDone(id, match, stored); },
+                Qt::QueuedConnection);
     }).detach();
 }
 
-void PasswordMatcher::workerDone(std::uint64_t id, bool matches)
+void PasswordMatcher::workerDone(std::uint64_t id, PasswordMatch match, const std::string& stored)
 {
     running_ = false;
+    // A lack of memory is told even when the answer is no longer wanted.
+    const bool matches = answerOf(match, stored);
     if (waiting_)
         startWaiting();
     if (id == latest_)
         emit answered(matches);
 }
 
-void PasswordMatcher::reportRefusal(const std::string& stored)
+bool PasswordMatcher::answerOf(PasswordMatch match, const std::string& stored)
 {
-    if (refusalReported_ == stored)
+    if (match == PasswordMatch::NoMemory)
+        reportOnce(noMemoryReported_, stored,
+                   "stored password hash check could not get its memory: not checked, no password matches");
+    return match == PasswordMatch::Matches;
+}
+
+void PasswordMatcher::reportOnce(std::string& reportedFor, const std::string& stored, const char* text)
+{
+    if (reportedFor == stored)
         return;
-    refusalReported_ = stored;
-    qCWarning(lcPassword).noquote() << "stored password hash needs more than 256 MiB: not checked, no password matches";
+    reportedFor = stored;
+    qCWarning(lcPassword).noquote() << text;
 }
 
 }  // namespace settings

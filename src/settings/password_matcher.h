@@ -6,6 +6,8 @@
 // one check at a time; texts typed meanwhile wait, and only the latest one is
 // checked and answered. The answer comes back as a queued signal.
 
+#include "settings/password.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -20,8 +22,8 @@ namespace settings {
 class PasswordMatcher : public QObject {
     Q_OBJECT
 public:
-    // typed text, stored form -> does it match (checkPassword; tests count or hold it)
-    using Check = std::function<bool(std::string_view typed, std::string_view stored)>;
+    // typed text, stored form -> does it match (matchPassword; tests count or hold it)
+    using Check = std::function<PasswordMatch(std::string_view typed, std::string_view stored)>;
 
     explicit PasswordMatcher(Check check, QObject* parent = nullptr);
     ~PasswordMatcher() override;
@@ -30,7 +32,8 @@ public:
     // than our own hash is answered before this returns; a refused one (see
     // checkCost) is answered false at once and written once to standard
     // error; a costlier one is answered later, unless another text is asked
-    // about first.
+    // about first. A check that could not get its memory is answered false
+    // and, like a refused one, written once to standard error.
     void ask(const std::string& typed, const std::string& stored);
     // Answers still to come are dropped (the window closed, or opens anew).
     void forget();
@@ -50,8 +53,11 @@ private:
     struct Mailbox;
 
     void startWaiting();
-    void workerDone(std::uint64_t id, bool matches);
-    void reportRefusal(const std::string& stored);
+    void workerDone(std::uint64_t id, PasswordMatch match, const std::string& stored);
+    // The answer for a check that was made; one that lacked memory is reported.
+    bool answerOf(PasswordMatch match, const std::string& stored);
+    // Writes text to standard error, unless it was written last for this stored value.
+    static void reportOnce(std::string& reportedFor, const std::string& stored, const char* text);
 
     Check check_;
     std::shared_ptr<Mailbox> mailbox_;
@@ -59,6 +65,7 @@ private:
     bool running_ = false;
     std::uint64_t latest_ = 0;
     std::string refusalReported_;
+    std::string noMemoryReported_;
 };
 
 }  // namespace settings

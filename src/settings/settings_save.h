@@ -11,6 +11,7 @@ class QWidget;
 namespace settings {
 
 class RdWrConfig;
+struct Config;
 
 inline constexpr char kSettingsNotSavedText[] = "settings could not be saved !";
 
@@ -19,11 +20,14 @@ struct SettingKey {
     std::string value;
 };
 
-// Writes the keys in order into the settings file, each one even when an
-// earlier one failed. When any did not reach the file (a missing, unreadable
-// or read-only file, a full file without the key), one box "settings could
-// not be saved !" with the program's title and no icon tells the operator.
-// True when every key was saved.
-bool saveSettings(QWidget* parent, RdWrConfig& cfg, const std::string& file, std::initializer_list<SettingKey> keys);
+// Writes the keys in order into the settings file (config's ConfigFileName,
+// the usual name before the first load), each one even when an earlier one
+// failed. A new password the file has not taken yet (config.UnsavedPassword)
+// goes with them as PASSWORD, and is no longer held apart once the file has
+// it. When any did not reach the file (a missing, unreadable or read-only
+// file, a full file without the key), one box "settings could not be saved !"
+// with the program's title and no icon tells the operator. True when every
+// key was saved.
+bool saveSettings(QWidget* parent, RdWrConfig& cfg, Config& config, std::initializer_list<SettingKey> keys);
 
 }  // namespace settings

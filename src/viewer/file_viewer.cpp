@@ -150,10 +150,8 @@ bool FileViewer::MenueFileSwap_Click()
     // SwapMonthDay holds the state before the click.
     setSwapMonthDay(!SwapMonthDay_);
     ctx_.config.SwapDate = SwapMonthDay_ ? 1 : 0;
-    const std::string file =
-        ctx_.config.ConfigFileName.empty() ? settings::kConfigFileName : ctx_.config.ConfigFileName;
     // The swap holds for this run whether or not it could be stored.
-    return settings::saveSettings(&ctx_.window, ctx_.cfg, file, {{"SWAPDATE", SwapMonthDay_ ? "1" : "0"}});
+    return settings::saveSettings(&ctx_.window, ctx_.cfg, ctx_.config, {{"SWAPDATE", SwapMonthDay_ ? "1" : "0"}});
 }
 
 void FileViewer::setSwapMonthDay(bool on)

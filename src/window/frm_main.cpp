@@ -73,7 +73,7 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
     port_ = new evalink::SerialPort(programFolder_, this);
     connect(port_, &evalink::SerialPort::commEvent, this, &FrmMain::MSComm1_OnComm);
 
-    abort_ = new monitor::FrmAbort(&settings::checkPassword, programFolder_, this);
+    abort_ = new monitor::FrmAbort(&settings::matchPassword, programFolder_, this);
 
     live_ = std::make_unique<monitor::LiveDisplay>(c_, data_, *events_, *abort_, workingDir_, programFolder_,
                                                    [this] { return ended_; });

@@ -10,13 +10,18 @@
 #include "dialogs/dialog_test_support.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
+#include "settings/file_io.h"
 #include "settings/load_settings.h"
 #include "settings/password.h"
 #include "settings/rd_wr_config.h"
+#include "support/address_space_limit.h"
 #include "support/costly_hash.h"
+#include "support/file_size_limit.h"
 #include "support/modal_watcher_gui.h"
+#include "support/test_copy.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -322,6 +327,76 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsThe
     }
 }
 
+// The settings file cannot be rewritten for a while (no file of the process
+// may grow, root included) when the new password is saved. Whichever command
+// saves settings next: while the file still cannot be written it stays as it
+// was; the first save that succeeds writes the new password with its own key,
+// and the next start asks for the new password, not the old one.
+TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
+{
+    struct LaterSave {
+        const char* what;
+        std::function<QStringList()> save;                  // the boxes it showed
+        std::function<void(std::vector<std::string>&)> own;  // its own keys in the file's lines
+    };
+    const LaterSave saves[] = {
+        {"Setup Installation, OK",
+         [this] {
+             ModalScript s({[](QWidget* m) { as<dialogs::FrmInstall>(m)->CmdOk->click(); }});
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
+             return s.messages();
+         },
+         [this](std::vector<std::string>& lines) { lines.push_back("LOGDIR=" + folderText() + "/"); }},
+        {"Setup Serial Port, OK",
+         [this] {
+             ModalScript s({[](QWidget* m) {
+                 auto* d = as<dialogs::FrmCommPort>(m);
+                 d->select_baud->setCurrentIndex(3);
+                 d->CmdOk->click();
+             }});
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+             return s.messages();
+         },
+         [](std::vector<std::string>& lines) { lines[1] = "BAUDRATE=57600"; }},
+        // Twice a swap: SWAPDATE is back as it was.
+        {"Swap Month-Day",
+         [this] {
+             ModalScript s;
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueFile, c().MenueFileSwap));
+             return s.messages();
+         },
+         [](std::vector<std::string>&) {}},
+    };
+    const QStringList notSaved{"Ravo-Derevu1|settings could not be saved !"};
+    for (const LaterSave& later : saves) {
+        SCOPED_TRACE(later.what);
+        start(settingsText(usualLines()));
+        const std::string before = settingsBytes();
+        {
+            testsupport::FileSizeLimit limit(before.size() - 1);
+            {
+                ModalScript script({fill("tpx", "new", "new")});
+                openSetupPassword();
+                EXPECT_EQ(script.messages(), notSaved);
+            }
+            EXPECT_EQ(later.save(), notSaved);
+            EXPECT_EQ(settingsBytes(), before);
+        }
+        EXPECT_EQ(later.save(), QStringList{});
+        std::vector<std::string> expected = usualLines();
+        expected[4] = "PASSWORD=" + storedPassword();
+        later.own(expected);
+        EXPECT_EQ(settingsBytes(), settingsText(expected));
+        EXPECT_TRUE(settings::checkPassword("new", storedPassword()));
+        EXPECT_FALSE(settings::checkPassword("tpx", storedPassword()));
+
+        window.reset();
+        start("");  // the next start
+        EXPECT_TRUE(settings::checkPassword("new", window->config().Password));
+        window.reset();
+    }
+}
+
 TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
 {
     testsupport::TempFolder folder;
@@ -340,6 +415,52 @@ TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
     EXPECT_EQ(config.Password, oldStored);
     EXPECT_FALSE(config.UnsavedPassword);
     EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), before);
+}
+
+// A stored hash within the memory bound whose check the process cannot get
+// the memory for (an address-space limit, as `ulimit -v` sets): no typed text
+// enables OK, nothing crashes, and standard error says once why the right
+// password does not match. The dialog runs in a fresh copy of this program,
+// which lowers its own limit.
+TEST(FrmPassword, AHashWhoseCheckCannotGetItsMemoryIsToldOnce)
+{
+    const std::string line = "ravo.password: stored password hash check could not get its memory: not checked, no "
+                             "password matches";
+    if (testsupport::inTestCopy()) {
+        testsupport::TempFolder folder;
+        settings::RdWrConfig cfg(folder.path());
+        settings::Config config;
+        config.ConfigFileName = dialogtest::kSettingsName;
+        config.Password = testsupport::testCopyArgument();
+        FrmPassword dialog(config, cfg, nullptr);
+        std::vector<bool> okEnabled;
+        ModalScript script({[&](QWidget* m) {
+            auto* d = as<FrmPassword>(m);
+            testsupport::AddressSpaceLimit limit(std::size_t{16} << 20);
+            ASSERT_TRUE(limit.ok());
+            // Each text checked on its own, the right one twice.
+            for (const char* typed : {"tpx", "tp", "tpx"}) {
+                d->oldpasswd->setText(typed);
+                EXPECT_TRUE(testsupport::waitUntil([&] { return !d->matcher().busy(); }, 30000));
+                okEnabled.push_back(d->CmdOk->isEnabled());
+            }
+            d->CmdCancel->click();
+        }});
+        dialog.Show();
+        EXPECT_TRUE(script.allStepsTaken());
+        EXPECT_EQ(okEnabled, std::vector<bool>(3, false));
+        return;
+    }
+    const std::string stored = testsupport::costlyHash("tpx");  // some 38 MiB, under the 256 MiB bound
+    ASSERT_EQ(settings::checkCost(stored), settings::CheckCost::Higher);
+    const std::optional<testsupport::TestCopyRun> copy = testsupport::runTestCopy(stored);
+    ASSERT_TRUE(copy) << "the copy could not be started";
+    EXPECT_TRUE(copy->exited) << copy->standardError;
+    EXPECT_EQ(copy->exitCode, 0) << copy->standardError;
+    std::size_t times = 0;
+    for (const std::string& l : settings::splitLines(copy->standardError, 1000))
+        times += l == line;
+    EXPECT_EQ(times, 1u) << copy->standardError;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
     }
 
     QWidget owner;
-    monitor::FrmAbort prompt{&settings::checkPassword, QStringLiteral(TEST_BUILD_DIR), &owner};
+    monitor::FrmAbort prompt{&settings::matchPassword, QStringLiteral(TEST_BUILD_DIR), &owner};
     bool stillOpen = false;
     const std::string stored = settings::hashPassword("tpx").value();
 };

@@ -591,11 +591,13 @@ TEST_F(LoadSettingsTest, ReadOnlyFileIsNeverRewritten)
 // made the operator is told, "Start" is disabled and the file stays.
 TEST(LoadSettingsBackup, BackupThatCannotBeMadeIsReportedAndTheFileLeftAlone)
 {
+    enum class Link { None, ToFile, Dangling };  // a symbolic link under the copy's name, out of the folder
     struct Case {
         std::string what;
         std::string tail;  // after the old file's lines
         bool copyBlocked;  // a folder under the copy's name
         bool folderReadOnly;
+        Link link = Link::None;
     };
     std::string manyLines;
     for (int i = 0; i < 30; ++i)
@@ -605,15 +607,24 @@ TEST(LoadSettingsBackup, BackupThatCannotBeMadeIsReportedAndTheFileLeftAlone)
         // Its first 30 lines read, but the copy would need the whole file.
         {"a file over 1 MiB", manyLines + std::string(settings::kMaxSettingsBytes, 'x'), false, false},
         {"a folder that takes no new file", "", false, true},
+        {"a link to a file elsewhere in the copy's place", "", false, false, Link::ToFile},
+        {"a link to no file yet elsewhere in the copy's place", "", false, false, Link::Dangling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempFolder dir;
+        testsupport::TempFolder elsewhere;
         const fs::path file = dir / "Ravo-derevu1.ini";
+        const fs::path bak = dir / "Ravo-derevu1.ini.bak";
         const std::string old = crlf({"[RAVO-LOGGER Version 3.15_2]", "COM=4", "LOGDIR=/data/"}) + c.tail;
         writeFile(file, old);
         if (c.copyBlocked)
-            fs::create_directory(dir / "Ravo-derevu1.ini.bak");
+            fs::create_directory(bak);
+        const fs::path pointedAt = elsewhere / "target";
+        if (c.link == Link::ToFile)
+            writeFile(pointedAt, "someone else's file\n");
+        if (c.link != Link::None)
+            fs::create_symlink(pointedAt, bak);
         if (c.folderReadOnly)
             fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
 
@@ -640,7 +651,19 @@ TEST(LoadSettingsBackup, BackupThatCannotBeMadeIsReportedAndTheFileLeftAlone)
             EXPECT_EQ(loadOnce(), "");
         }
         EXPECT_EQ(readFile(file), old);
-        EXPECT_FALSE(fs::is_regular_file(dir / "Ravo-derevu1.ini.bak"));
+        if (c.link == Link::None) {
+            EXPECT_FALSE(fs::is_regular_file(bak));
+            continue;
+        }
+        // Nothing written through the link, nor beside what it points at.
+        EXPECT_TRUE(fs::is_symlink(bak));
+        std::vector<fs::path> outside(fs::directory_iterator(elsewhere.path()), fs::directory_iterator());
+        if (c.link == Link::ToFile) {
+            EXPECT_EQ(outside, std::vector<fs::path>{pointedAt});
+            EXPECT_EQ(readFile(pointedAt), "someone else's file\n");
+        } else {
+            EXPECT_TRUE(outside.empty());
+        }
     }
 }
 

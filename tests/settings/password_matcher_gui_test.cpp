@@ -43,7 +43,7 @@ public:
             --running_;
             ++returned_;
             cv_.notify_all();
-            return typed == "tpx";
+            return typed == "tpx" ? settings::PasswordMatch::Matches : settings::PasswordMatch::Differs;
         };
     }
     void letOneThrough()
@@ -113,7 +113,7 @@ TEST(PasswordMatcher, OurCostIsAnsweredAtOnceOnTheCallersThread)
         std::vector<std::thread::id> threads;
         PasswordMatcher matcher([&](std::string_view typed, std::string_view s) {
             threads.push_back(std::this_thread::get_id());
-            return settings::checkPassword(typed, s);
+            return settings::matchPassword(typed, s);
         });
         QSignalSpy spy(&matcher, &PasswordMatcher::answered);
         matcher.ask("tpx", stored);
@@ -190,7 +190,7 @@ TEST(PasswordMatcher, CostlyRealHashIsAnsweredThroughTheEventLoop)
 {
     const std::string costly = testsupport::costlyHash("tpx");
     ASSERT_EQ(settings::checkCost(costly), settings::CheckCost::Higher);
-    PasswordMatcher matcher(&settings::checkPassword);
+    PasswordMatcher matcher(&settings::matchPassword);
     QSignalSpy spy(&matcher, &PasswordMatcher::answered);
     for (const auto& [typed, matches] : {std::pair{"tpx", true}, std::pair{"TPX", false}}) {
         SCOPED_TRACE(typed);
@@ -218,7 +218,10 @@ TEST(PasswordMatcher, HashBeyondTheMemoryBoundIsRefusedAndReportedOnce)
     capturedLines = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     int checks = 0;
-    PasswordMatcher matcher([&](std::string_view, std::string_view) { return ++checks, true; });
+    PasswordMatcher matcher([&](std::string_view, std::string_view) {
+        ++checks;
+        return settings::PasswordMatch::Matches;
+    });
     QSignalSpy spy(&matcher, &PasswordMatcher::answered);
     const std::string real = settings::hashPassword("tpx").value();
     const std::string huge = withParameters(real, "m=1048576,t=10,p=1");

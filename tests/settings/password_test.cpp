@@ -1,8 +1,13 @@
 #include "settings/password.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
+
+#include "support/address_space_limit.h"
+#include "support/costly_hash.h"
 
 namespace {
 
@@ -132,6 +137,40 @@ TEST(Password, HashBeyondTheMemoryBoundMatchesNothing)
     EXPECT_TRUE(isHashedPassword(stored));
     EXPECT_FALSE(checkPassword("tpx", stored));
     EXPECT_FALSE(checkPassword(stored, stored));
+}
+
+// A check that cannot get the memory its hash asks for (a process limit, as
+// `ulimit -v` sets) says so, and is told apart from a text that does not
+// match: both make libsodium answer -1. Run in a child process whose address
+// space has room for less than the hash needs.
+TEST(Password, ACheckThatCannotGetItsMemoryIsToldApartFromAWrongPassword)
+{
+    using settings::matchPassword;
+    using settings::PasswordMatch;
+    const std::string stored = testsupport::costlyHash("tpx");  // some 38 MiB
+    ASSERT_EQ(settings::checkCost(stored), settings::CheckCost::Higher);
+    EXPECT_EQ(matchPassword("tpx", stored), PasswordMatch::Matches);
+    EXPECT_EQ(matchPassword("tpX", stored), PasswordMatch::Differs);
+
+    constexpr int kNoLimit = 77;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        testsupport::AddressSpaceLimit limit(std::size_t{16} << 20);
+        if (!limit.ok())
+            ::_exit(kNoLimit);
+        int failures = 0;
+        for (const char* typed : {"tpx", "tpX"})
+            failures += matchPassword(typed, stored) != PasswordMatch::NoMemory;
+        failures += checkPassword("tpx", stored);
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == kNoLimit)
+        GTEST_SKIP() << "no address-space limit here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "support/unprivileged.h"
 
-#include <gtest/gtest.h>
+#include "support/test_copy.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +19,6 @@ namespace {
 constexpr int kCaseHeld = 0;
 constexpr int kCaseFailed = 1;
 constexpr int kCannotDrop = 77;
-// Set in the environment of the copy that runTestUnprivileged starts.
-constexpr char kCopyVariable[] = "RAVO_UNPRIVILEGED_TEST_COPY";
 
 void writeAll(int fd, const std::string& text)
 {
@@ -113,54 +112,17 @@ UnprivilegedRun runUnprivileged(const std::filesystem::path& folder, const std::
     return {true, text};
 }
 
-bool inUnprivilegedCopy() { return std::getenv(kCopyVariable) != nullptr; }
+bool inUnprivilegedCopy() { return inTestCopy(); }
 
-std::string unprivilegedCopyArgument()
-{
-    const char* v = std::getenv(kCopyVariable);
-    return v ? v : "";
-}
+std::string unprivilegedCopyArgument() { return testCopyArgument(); }
 
 std::optional<int> runTestUnprivileged(const std::string& argument)
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
+    const std::optional<TestCopyRun> run = runTestCopy(argument, CopyUser::Unprivileged);
+    if (!run || !run->exited)
         return std::nullopt;
-    exe[n] = '\0';
-
-    // Everything the child needs is made before the fork: after it only
-    // system calls run until exec.
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.emplace_back(*e);
-    envText.push_back(std::string(kCopyVariable) + "=" + argument);
-    std::vector<char*> envp;
-    for (std::string& s : envText)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string filterArg = filter;
-    char* argv[] = {exe, filterArg.data(), nullptr};
-    const bool drop = ::geteuid() == 0;
-
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0))
-            ::_exit(125);
-        ::execve(exe, argv, envp.data());
-        ::_exit(126);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return std::nullopt;
-    const int code = WEXITSTATUS(status);
-    if (code == 125 || code == 126)
-        return std::nullopt;
-    return code;
+    std::cerr << run->standardError;
+    return run->exitCode;
 }
 
 }  // namespace testsupport
