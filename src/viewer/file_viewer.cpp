@@ -80,6 +80,11 @@ void FileViewer::connectMenus()
     connect(c_.MenueFileUnload, &QAction::triggered, this, &FileViewer::MenueFileUnload_Click);
     connect(c_.iStripChartX1, &instruments::iStripChartX::CursorChange, this, &FileViewer::iStripChartX1_CursorChange);
     connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, this, &FileViewer::iStripChartX1_ChartToggle);
+    for (int k = 1; k <= kValues; ++k)
+        connect(c_.OptionDisplayGauge[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OptionDisplayGauge_Click();
+        });
 }
 
 // ---------------------------------------------------------------- File menu
@@ -413,12 +418,27 @@ double FileViewer::ChannelValueAt(int channel, int index) const
 
 void FileViewer::iStripChartX1_CursorChange()
 {
-    if (FileModeFlag_ != 1)
+    if (FileModeFlag_ != 1 || !showCursorValues())
         return;
+    const instruments::iStripChartX& chart = *c_.iStripChartX1;
+    qCDebug(lcCursorTrace).noquote() << toQt(cursorTraceText(chart.CursorIndex(), chart.XValueAt(chart.CursorIndex()),
+                                                             common::systemDecimalSeparator()));
+}
+
+void FileViewer::OptionDisplayGauge_Click()
+{
+    // Live values follow the option at the next display tick; a file has no
+    // tick, so the read-out at the cursor is shown anew for the new option.
+    if (FileModeFlag_ == 1)
+        showCursorValues();
+}
+
+bool FileViewer::showCursorValues()
+{
     const instruments::iStripChartX& chart = *c_.iStripChartX1;
     const int index = chart.CursorIndex();
     if (index < 0 || !get_time(chart.XValueAt(index)))
-        return;
+        return false;
 
     CursorSelectors selectors;
     for (int k = 1; k <= kValues; ++k) {
@@ -447,9 +467,7 @@ void FileViewer::iStripChartX1_CursorChange()
             c_.TextGauge[g.sensor - 1]->setText(toQt(*g.text));
     }
     hooks_.showTemperatures(monitor::cot_temperature(ctx_.data, sep, readout.temperatureGaps));
-
-    qCDebug(lcCursorTrace).noquote()
-        << toQt(cursorTraceText(chart.CursorIndex(), chart.XValueAt(chart.CursorIndex()), sep));
+    return true;
 }
 
 void FileViewer::iStripChartX1_ChartToggle()
