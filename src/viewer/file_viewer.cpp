@@ -333,13 +333,13 @@ void FileViewer::DisplayFileData(LineReader& reader, std::uint64_t fileSize)
     instruments::iStripChartX& chart = *c_.iStripChartX1;
     // The chart draws only while pending events run, not after every line.
     chart.BeginUpdate();
-    lastReplay_ = viewer::DisplayFileData(reader, fileSize, selection_.allocation(), *this, ctx_.data,
-                                          Value1CaptionMode_);
+    lastReplay_ = viewer::DisplayFileData(reader, fileSize, chart.store().rowLimit(), selection_.allocation(), *this,
+                                          ctx_.data, Value1CaptionMode_);
     chart.EndUpdate();
     // A file longer than the chart's room loses its start from the chart:
     // the operator is told what the chart still shows.
-    if (const std::int64_t leftOut = chart.store().firstRow(); leftOut > 0)
-        appendEventLine(chartCutNote(leftOut, chart.XValueAt(0), chart.XValueAt(chart.dataCount() - 1)));
+    if (lastReplay_.chartCut)
+        appendEventLine(chartCutNote(*lastReplay_.chartCut));
     showEventBox();
 
     // Values 7 and 8 keep their channels and points, hidden.

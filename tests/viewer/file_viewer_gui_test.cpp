@@ -462,6 +462,24 @@ TEST_F(FileViewerTest, AFileBeyondTheChartsRoomIsToldInTheEventBox)
     }
 }
 
+// The note counts the file's sensor lines before the first line shown, also
+// those the chart never got (a clock set back), and names the own times of
+// the first and last line shown: two lines a minute apart share a group,
+// whose points lie in its first line's second.
+TEST_F(FileViewerTest, TheChartLimitNoteCountsTheFilesLinesAndNamesTheirOwnTimes)
+{
+    std::string file;
+    for (const char* time : {"12:00:00", "12:00:01", "12:00:02", "11:59:00", "11:59:01", "12:00:03", "12:00:04",
+                             "12:00:05", "12:01:05"})
+        file += logLine("06-19-2023", time, sensorText(0, {100}));
+    writeFile(folder / "set_back.nrd", file);
+    viewer().setDataCapacity(4);
+    load(QString::fromStdString((folder / "set_back.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 4);
+    EXPECT_EQ(c().Txt_event->toPlainText().toStdString(),
+              "Chart shows only 06-19-2023 12:00:03 to 06-19-2023 12:01:05, 5 earlier sensor lines are not shown !\n");
+}
+
 TEST_F(FileViewerTest, StopLoadingEndsTheReplayAtThePendingEventsKeepingWhatWasRead)
 {
     writeFile(folder / "long.nrd", longFile(50000));
