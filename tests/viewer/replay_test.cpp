@@ -492,19 +492,36 @@ TEST(Replay, ChartCutCountsTheSensorLinesBeforeTheFirstShownInAThinnedFile)
 }
 
 // Sensor lines the chart never gets count too: those of a group without a
-// calendar date and those of an unticked sensor; other records do not.
+// calendar date and those of an unticked sensor; other records do not. A
+// line without a row after the first line shown moves nothing.
 TEST(Replay, ChartCutCountsUnplottedSensorLinesButNoOtherRecords)
 {
     ReplayRun r;
     r.view.sel.sensorTicked[5] = false;
     r.chartRows = 2;
+    const std::string unticked = sensorText(4, {1, 2, 3, 4, 5, 6});
     r.replay(logLine(kDate, "12:00:00", s3(10)) + logLine("13-13-2023", "12:00:01", s3(20)) +
-             logLine(kDate, "12:00:02", sensorText(4, {1, 2, 3, 4, 5, 6})) + logLine(kDate, "12:00:03", ":8012,34") +
-             logLine(kDate, "12:00:04", s3(30)) + logLine(kDate, "12:00:05", s3(40)));
+             logLine(kDate, "12:00:02", unticked) + logLine(kDate, "12:00:03", ":8012,34") +
+             logLine(kDate, "12:00:04", s3(30)) + logLine(kDate, "12:00:05", unticked) +
+             logLine(kDate, "12:00:06", s3(40)));
     ASSERT_TRUE(r.result.chartCut);
-    EXPECT_EQ(r.result.chartCut->linesLeftOut, 3u);
-    EXPECT_EQ(lineTime(r.result.chartCut->firstX)->second, 4);
-    EXPECT_EQ(lineTime(r.result.chartCut->lastX)->second, 5);
+    EXPECT_EQ(chartCutNote(*r.result.chartCut),
+              "Chart shows only 06-19-2023 12:00:04 to 06-19-2023 12:00:06, 3 earlier sensor lines are not shown !");
+}
+
+// Two lines a minute apart across midnight share their seconds field and a
+// group plotted at the first one's second; the second line is shown with its
+// own day.
+TEST(Replay, ChartCutNamesTheOwnDayOfALineInTheGroupOfTheDayBefore)
+{
+    ReplayRun r;
+    r.chartRows = 1;
+    r.replay(logLine(kDate, "23:59:04", s3(10)) + logLine(kDate, "23:59:05", s3(20)) +
+             logLine("06-20-2023", "00:00:05", s3(30)));
+    ASSERT_EQ(r.view.plots.size(), 3u);
+    ASSERT_TRUE(r.result.chartCut);
+    EXPECT_EQ(chartCutNote(*r.result.chartCut),
+              "Chart shows only 06-20-2023 00:00:05 to 06-20-2023 00:00:05, 2 earlier sensor lines are not shown !");
 }
 
 // The steps between rows that do not fit their four bytes: a long run of
