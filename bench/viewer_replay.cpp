@@ -230,7 +230,7 @@ bool sameAsCore(Bench& b, std::string& why)
     std::int16_t mode = 0;
     viewer::ReplayResult r;
     const Timing t = timed([&] {
-        r = viewer::DisplayFileData(reader, source.size(),
+        r = viewer::DisplayFileData(reader, source.size(), viewer::kReplayDataCapacity,
                                     viewer::allocateChannels(sel.valueTicked, sel.sensorTicked), core, data, mode);
     });
     std::fprintf(stderr, "  the replay's reading alone (no chart): %.3f s\n", t.wall);

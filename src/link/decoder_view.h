@@ -33,10 +33,10 @@ public:
     // MenueEva becomes visible.
     virtual void showEvaluatorMenu() = 0;
 
-    // Sensor 1..16 is absent: its gauge turns white and silver with PositionMin 0,
-    // its TextGauge is disabled and emptied, its Label3 disabled, and its
-    // CheckShow unticked (running its click handler when it was ticked) and
-    // disabled, in that order.
+    // Sensor 1..16 is absent: its gauge turns white and silver with PositionMin 0
+    // and its bar at that minimum, its TextGauge is disabled and emptied, its
+    // Label3 disabled, and its CheckShow unticked (running its click handler
+    // when it was ticked) and disabled, in that order.
     virtual void greyOutSensor(int sensor) = 0;
 };
 

@@ -80,6 +80,11 @@ void FileViewer::connectMenus()
     connect(c_.MenueFileUnload, &QAction::triggered, this, &FileViewer::MenueFileUnload_Click);
     connect(c_.iStripChartX1, &instruments::iStripChartX::CursorChange, this, &FileViewer::iStripChartX1_CursorChange);
     connect(c_.iStripChartX1, &instruments::iStripChartX::ChartToggle, this, &FileViewer::iStripChartX1_ChartToggle);
+    for (int k = 1; k <= kValues; ++k)
+        connect(c_.OptionDisplayGauge[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OptionDisplayGauge_Click();
+        });
 }
 
 // ---------------------------------------------------------------- File menu
@@ -326,13 +331,13 @@ void FileViewer::DisplayFileData(LineReader& reader, std::uint64_t fileSize)
     instruments::iStripChartX& chart = *c_.iStripChartX1;
     // The chart draws only while pending events run, not after every line.
     chart.BeginUpdate();
-    lastReplay_ = viewer::DisplayFileData(reader, fileSize, selection_.allocation(), *this, ctx_.data,
-                                          Value1CaptionMode_);
+    lastReplay_ = viewer::DisplayFileData(reader, fileSize, chart.store().rowLimit(), selection_.allocation(), *this,
+                                          ctx_.data, Value1CaptionMode_);
     chart.EndUpdate();
     // A file longer than the chart's room loses its start from the chart:
     // the operator is told what the chart still shows.
-    if (const std::int64_t leftOut = chart.store().firstRow(); leftOut > 0)
-        appendEventLine(chartCutNote(leftOut, chart.XValueAt(0), chart.XValueAt(chart.dataCount() - 1)));
+    if (lastReplay_.chartCut)
+        appendEventLine(chartCutNote(*lastReplay_.chartCut));
     showEventBox();
 
     // Values 7 and 8 keep their channels and points, hidden.
@@ -411,12 +416,27 @@ double FileViewer::ChannelValueAt(int channel, int index) const
 
 void FileViewer::iStripChartX1_CursorChange()
 {
-    if (FileModeFlag_ != 1)
+    if (FileModeFlag_ != 1 || !showCursorValues())
         return;
+    const instruments::iStripChartX& chart = *c_.iStripChartX1;
+    qCDebug(lcCursorTrace).noquote() << toQt(cursorTraceText(chart.CursorIndex(), chart.XValueAt(chart.CursorIndex()),
+                                                             common::systemDecimalSeparator()));
+}
+
+void FileViewer::OptionDisplayGauge_Click()
+{
+    // Live values follow the option at the next display tick; a file has no
+    // tick, so the read-out at the cursor is shown anew for the new option.
+    if (FileModeFlag_ == 1)
+        showCursorValues();
+}
+
+bool FileViewer::showCursorValues()
+{
     const instruments::iStripChartX& chart = *c_.iStripChartX1;
     const int index = chart.CursorIndex();
     if (index < 0 || !get_time(chart.XValueAt(index)))
-        return;
+        return false;
 
     CursorSelectors selectors;
     for (int k = 1; k <= kValues; ++k) {
@@ -445,9 +465,7 @@ void FileViewer::iStripChartX1_CursorChange()
             c_.TextGauge[g.sensor - 1]->setText(toQt(*g.text));
     }
     hooks_.showTemperatures(monitor::cot_temperature(ctx_.data, sep, readout.temperatureGaps));
-
-    qCDebug(lcCursorTrace).noquote()
-        << toQt(cursorTraceText(chart.CursorIndex(), chart.XValueAt(chart.CursorIndex()), sep));
+    return true;
 }
 
 void FileViewer::iStripChartX1_ChartToggle()

@@ -71,8 +71,8 @@ public:
     FileViewer(FileViewerContext context, FileViewerHooks hooks);
     ~FileViewer() override;
 
-    // Connects Load, Stop Loading, Swap Month-Day and Unload, and the chart's
-    // cursor and toggle events, to their handlers.
+    // Connects Load, Stop Loading, Swap Month-Day and Unload, the chart's
+    // cursor and toggle events and the gauge options to their handlers.
     void connectMenus();
 
     // File menu
@@ -88,6 +88,8 @@ public:
     // The chart's events.
     void iStripChartX1_CursorChange();
     void iStripChartX1_ChartToggle();
+    // Another "Gauges displayed values" option was selected.
+    void OptionDisplayGauge_Click();
 
     // The start-up sequence sets the swap and its check mark from the settings.
     void setSwapMonthDay(bool on);
@@ -116,6 +118,9 @@ private:
     void leaveFileModeControls();
     void prepareSensors();
     void showEventBox();
+    // The read-out at the cursor's data index; false when the cursor stands
+    // on no data index with a date.
+    bool showCursorValues();
 
     // ReplayView
     ReplaySelection selection() const override;

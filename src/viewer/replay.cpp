@@ -37,11 +37,12 @@ int sensorsShownAfterReplay(const ReplayResult& result)
     return result.MaxSensorCountSeen ? std::clamp<int>(*result.MaxSensorCountSeen, 0, kSensors) : kSensors;
 }
 
-std::string chartCutNote(std::int64_t leftOut, double firstX, double lastX)
+std::string chartCutNote(const ChartCut& cut)
 {
-    const std::string lines = std::to_string(leftOut) + (leftOut == 1 ? " earlier sensor line is" : " earlier sensor lines are");
-    const std::optional<common::LocalDateTime> first = lineTimeAt(firstX);
-    const std::optional<common::LocalDateTime> last = lineTimeAt(lastX);
+    const std::string lines = std::to_string(cut.linesLeftOut) +
+                              (cut.linesLeftOut == 1 ? " earlier sensor line is" : " earlier sensor lines are");
+    const std::optional<common::LocalDateTime> first = lineTimeAt(cut.firstX);
+    const std::optional<common::LocalDateTime> last = lineTimeAt(cut.lastX);
     if (!first || !last)
         return lines + " not shown in the chart !";
     return "Chart shows only " + common::DateText(*first) + " " + common::TimeText(*first) + " to " +
@@ -51,17 +52,22 @@ std::string chartCutNote(std::int64_t leftOut, double firstX, double lastX)
 namespace {
 
 // The part of a line a group keeps: the telegram after its colon as far as
-// any record is read (a parameter record up to telegram position 119).
+// any record is read (a parameter record up to telegram position 119), and
+// the columns of its date and time.
 constexpr std::size_t kKeptPayload = 118;
+constexpr std::size_t kStampColumns = 20;
 
 struct GroupLine {
     std::size_t payloadLength;  // of the whole line's payload
     char payload[kKeptPayload];
+    std::size_t stampLength;
+    char stamp[kStampColumns];
 
     std::string_view payloadView(std::size_t limit) const
     {
         return {payload, std::min({payloadLength, limit, kKeptPayload})};
     }
+    std::string_view stampView() const { return {stamp, stampLength}; }
 };
 
 // Records 80, 81, 82 and 89 are never sensor records.
@@ -70,16 +76,20 @@ bool isNonSensorCode(std::string_view code)
     return code.size() == 2 && code[0] == '8' && (code[1] == '0' || code[1] == '1' || code[1] == '2' || code[1] == '9');
 }
 
+// p: the payload as far as a sensor record is looked at.
+bool isSensorRecord(std::string_view p) { return p.size() <= kMaxSensorPayload && !isNonSensorCode(p.substr(0, 2)); }
+
 class Replay {
 public:
-    Replay(LineReader& reader, std::uint64_t fileSize, const ChannelAllocation& allocation, ReplayView& view,
-           common::MeasurementData& data, std::int16_t& value1CaptionMode)
+    Replay(LineReader& reader, std::uint64_t fileSize, std::int64_t chartRowLimit, const ChannelAllocation& allocation,
+           ReplayView& view, common::MeasurementData& data, std::int16_t& value1CaptionMode)
         : reader_(reader),
           bigFile_(fileSize > kBigFileBytes ? 1 : 0),
           allocation_(allocation),
           view_(view),
           data_(data),
           captionMode_(value1CaptionMode),
+          rows_(chartRowLimit),
           group_(new GroupLine[kMaxGroupLines])  // each slot written as a line joins
     {
     }
@@ -105,6 +115,7 @@ public:
         result_.lines = reader_.linesRead();
         result_.stopped = selection_.stopLoading;
         result_.readFailed = reader_.failed();
+        result_.chartCut = rows_.cut();
         return result_;
     }
 
@@ -132,34 +143,61 @@ private:
         const std::string_view payload = line.substr(std::min(line.size(), kPayloadIndex));
         g.payloadLength = payload.size();
         std::memcpy(g.payload, payload.data(), std::min(payload.size(), kKeptPayload));
+        g.stampLength = std::min(line.size(), kStampColumns);
+        std::memcpy(g.stamp, line.data(), g.stampLength);
     }
 
     void flush()
     {
         const int n = groupSize_;
         groupSize_ = 0;
-        if (n == 0 || !groupDate_)
-            return;  // a group without a calendar date adds nothing
+        if (!groupDate_) {
+            // A group without a calendar date adds nothing; its sensor lines
+            // are still lines the chart does not show.
+            for (int k = 0; k < n; ++k)
+                if (isSensorRecord(group_[static_cast<std::size_t>(k)].payloadView(kSensorPayloadLimit)))
+                    rows_.skipLine();
+            return;
+        }
         const double days = replayDays(*groupDate_);
+        const std::int64_t groupSeconds = lineSeconds(days, groupTime_);
         for (int k = 1; k <= n; ++k) {
             const GroupLine& g = group_[static_cast<std::size_t>(k - 1)];
             const std::string_view p = g.payloadView(kSensorPayloadLimit);
-            const std::string_view code = p.substr(0, 2);
-            if (p.size() <= kMaxSensorPayload && !isNonSensorCode(code))
-                sensorRecord(lineX(days, groupTime_, k, n), p);
-            else if (code == "81")
+            if (isSensorRecord(p)) {
+                if (sensorRecord(lineX(days, groupTime_, k, n), p))
+                    rows_.addRow(ownSeconds(g, days, groupSeconds));
+                else
+                    rows_.skipLine();
+            } else if (p.substr(0, 2) == "81") {
                 parameterRecord(g.payloadView(kKeptPayload));
+            }
         }
     }
 
-    void sensorRecord(double x, std::string_view p)
+    // The line's own date and time, which the spread of its group can put
+    // into an earlier second: that of its group when it carries the same
+    // stamp (most lines do) or a date that is no date.
+    std::int64_t ownSeconds(const GroupLine& g, double groupDays, std::int64_t groupSeconds) const
+    {
+        if (g.stampView() == group_[0].stampView())
+            return groupSeconds;
+        const LineFields f = readLineFields(g.stampView());
+        if (f.first == groupTime_.first && f.second == groupTime_.second && f.year == groupTime_.year)
+            return lineSeconds(groupDays, f);
+        const std::optional<CalendarDate> date = lineDate(f, selection_.swapMonthDay);
+        return date ? lineSeconds(replayDays(*date), f) : groupSeconds;
+    }
+
+    // True when the line's points opened a row of the chart.
+    bool sensorRecord(double x, std::string_view p)
     {
         const std::optional<SensorRecord> r = readSensorRecord(p);
         if (!r || r->sensor > kSensors || !selection_.sensorTicked[r->sensor])
-            return;
+            return false;
         setPeakAccel(r->peakAccel);
         if (!(x > lastX_))
-            return;
+            return false;
         lastX_ = x;
         std::size_t n = 0;
         if (allocation_.SensorCharted[r->sensor])
@@ -169,6 +207,7 @@ private:
         view_.plotPoints(x, std::span(points_.data(), n));
         ++result_.plottedLines;
         result_.points += n;
+        return n > 0;
     }
 
     // The value-1 captions change only when the kind of record changes.
@@ -197,6 +236,7 @@ private:
     ReplayView& view_;
     common::MeasurementData& data_;
     std::int16_t& captionMode_;
+    ChartRows rows_;
 
     ReplaySelection selection_;
     std::unique_ptr<GroupLine[]> group_;
@@ -211,10 +251,11 @@ private:
 
 }  // namespace
 
-ReplayResult DisplayFileData(LineReader& reader, std::uint64_t fileSize, const ChannelAllocation& allocation,
-                             ReplayView& view, common::MeasurementData& data, std::int16_t& value1CaptionMode)
+ReplayResult DisplayFileData(LineReader& reader, std::uint64_t fileSize, std::int64_t chartRowLimit,
+                             const ChannelAllocation& allocation, ReplayView& view, common::MeasurementData& data,
+                             std::int16_t& value1CaptionMode)
 {
-    return Replay(reader, fileSize, allocation, view, data, value1CaptionMode).run();
+    return Replay(reader, fileSize, chartRowLimit, allocation, view, data, value1CaptionMode).run();
 }
 
 }  // namespace viewer

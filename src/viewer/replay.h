@@ -9,6 +9,7 @@
 
 #include "common/measurement_data.h"
 #include "monitor/live_values.h"
+#include "viewer/chart_rows.h"
 #include "viewer/line_reader.h"
 
 #include <array>
@@ -80,6 +81,8 @@ struct ReplayResult {
     // The highest sensor count of this replay's parameter records; none when
     // the file held no parameter record.
     std::optional<std::int16_t> MaxSensorCountSeen;
+    // Set when the chart kept only its newest rows of the file.
+    std::optional<ChartCut> chartCut;
 };
 
 // Sensors 1..n keep their look at the end of a replay, the others are greyed:
@@ -88,17 +91,20 @@ struct ReplayResult {
 int sensorsShownAfterReplay(const ReplayResult& result);
 
 // The event-box line when the chart kept only the newest data indexes of a
-// file (one for each plotted sensor line): the first and last time it shows
-// and how many lines it left out, "Chart shows only 06-19-2023 04:12:07 to
-// 06-25-2023 23:59:59, 1234 earlier sensor lines are not shown !".
-std::string chartCutNote(std::int64_t leftOut, double firstX, double lastX);
+// file (one for each plotted sensor line): the times of the first and last
+// line it shows and how many sensor lines of the file came before them,
+// "Chart shows only 06-19-2023 04:12:07 to 06-25-2023 23:59:59, 1234 earlier
+// sensor lines are not shown !".
+std::string chartCutNote(const ChartCut& cut);
 
 // The replay between its preparation (chart emptied, channels allocated) and
 // its end steps (values 7 and 8 hidden, sensors greyed), which the window
-// does. fileSize decides the big-file grouping. Writes the Evaluator
-// parameters and PeakAccelPresent; value1CaptionMode (0 "Opacity", 1 "Peak
-// accel. 1/10 g") lives as long as the program.
-ReplayResult DisplayFileData(LineReader& reader, std::uint64_t fileSize, const ChannelAllocation& allocation,
-                             ReplayView& view, common::MeasurementData& data, std::int16_t& value1CaptionMode);
+// does. fileSize decides the big-file grouping, chartRowLimit (the data
+// indexes the chart keeps) the chart cut. Writes the Evaluator parameters
+// and PeakAccelPresent; value1CaptionMode (0 "Opacity", 1 "Peak accel. 1/10
+// g") lives as long as the program.
+ReplayResult DisplayFileData(LineReader& reader, std::uint64_t fileSize, std::int64_t chartRowLimit,
+                             const ChannelAllocation& allocation, ReplayView& view, common::MeasurementData& data,
+                             std::int16_t& value1CaptionMode);
 
 }  // namespace viewer

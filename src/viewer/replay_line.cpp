@@ -127,6 +127,15 @@ double lineX(double days, const LineFields& time, int k, int n)
     return days - 1 + seconds / 86400.0;
 }
 
+std::int64_t lineSeconds(double days, const LineFields& time)
+{
+    // 64 bits: a field too large for 16 bits counts as minus a million.
+    return (std::llround(days) - 1) * 86400 + std::int64_t{3600} * time.hour + std::int64_t{60} * time.minute +
+           time.seconds;
+}
+
+double secondsX(std::int64_t seconds) { return static_cast<double>(seconds) / 86400.0; }
+
 double lineX(const CalendarDate& date, const LineFields& time, int k, int n)
 {
     return lineX(replayDays(date), time, k, n);

@@ -67,6 +67,10 @@ double lineX(const CalendarDate& date, const LineFields& time, int k, int n);
 // group works out once for all its lines.
 double replayDays(const CalendarDate& date);
 double lineX(double days, const LineFields& time, int k, int n);
+// A line's date (replayDays) and time in whole seconds from 31 December 1999,
+// 0:00, and the X of such a second: lineX of a group's first line.
+std::int64_t lineSeconds(double days, const LineFields& time);
+double secondsX(std::int64_t seconds);
 
 // The date and time t days after 30 December 1899 (the chart's X axis; the
 // fraction is the time of day, to the nearest second). Nothing for a t

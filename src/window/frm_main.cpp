@@ -339,6 +339,11 @@ void FrmMain::greyOutSensor(int sensor)
     gauge->SetTickMajorColor(0xC0C0C0);
     gauge->SetTickMinorColor(0xC0C0C0);
     gauge->SetPositionMin(0.0);
+    // An absent sensor shows no bar, as a sensor without data does: the last
+    // value it had would otherwise stand there under any later scale.
+    gauge->BeginUpdate();
+    gauge->SetPosition(gauge->PositionMin());
+    gauge->EndUpdate();
     c_.TextGauge[i]->setEnabled(false);
     c_.TextGauge[i]->clear();
     c_.Label3[i]->setEnabled(false);

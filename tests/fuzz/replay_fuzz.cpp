@@ -87,6 +87,8 @@ public:
     {
         check(std::isfinite(x) && x > lastX);
         lastX = x;
+        if (!points.empty())
+            ++rows;  // the chart opens a row for a line with points
         check(points.size() <= static_cast<std::size_t>(allocation_.ValuesPerSensor));
         for (const monitor::ChartPoint& p : points) {
             check(p.channel >= 0 && p.channel < allocation_.ChartChannelCount);
@@ -119,6 +121,7 @@ public:
 
     viewer::ReplaySelection sel;
     double lastX = 0.0;
+    std::int64_t rows = 0;
     int pumps = 0;
     int captions = 0;
     std::size_t eventBytes = 0;
@@ -157,8 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int16_t captionMode = static_cast<std::int16_t>(mode >> 7);
     // Above 50,000,000 bytes the grouping changes; let the mode pick either.
     const std::uint64_t fileSize = mode & 16 ? 60'000'000 : n;
+    // A chart of a few rows, so that it lets rows go.
+    const std::int64_t rowLimit = data[1] % 7 + 1;
     const viewer::ReplayResult r =
-        viewer::DisplayFileData(reader, fileSize, allocation, view, records, captionMode);
+        viewer::DisplayFileData(reader, fileSize, rowLimit, allocation, view, records, captionMode);
 
     check(r.plottedLines <= r.lines);
     check(static_cast<std::uint64_t>(view.captions) <= r.lines);
@@ -167,6 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!r.readFailed);
     check(captionMode == 0 || captionMode == 1);
     check(r.stopped == view.sel.stopLoading);
+    check(r.chartCut.has_value() == (view.rows > rowLimit));
+    if (r.chartCut) {
+        check(r.chartCut->linesLeftOut >= static_cast<std::uint64_t>(view.rows - rowLimit));
+        check(r.chartCut->linesLeftOut < r.lines);
+        viewer::chartCutNote(*r.chartCut);
+    }
     const int shown = viewer::sensorsShownAfterReplay(r);
     check(shown >= 0 && shown <= 16);
     check(records.parameters.SensorCount >= 0 && records.parameters.SensorCount <= 255);

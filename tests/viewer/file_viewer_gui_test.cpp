@@ -462,6 +462,24 @@ TEST_F(FileViewerTest, AFileBeyondTheChartsRoomIsToldInTheEventBox)
     }
 }
 
+// The note counts the file's sensor lines before the first line shown, also
+// those the chart never got (a clock set back), and names the own times of
+// the first and last line shown: two lines a minute apart share a group,
+// whose points lie in its first line's second.
+TEST_F(FileViewerTest, TheChartLimitNoteCountsTheFilesLinesAndNamesTheirOwnTimes)
+{
+    std::string file;
+    for (const char* time : {"12:00:00", "12:00:01", "12:00:02", "11:59:00", "11:59:01", "12:00:03", "12:00:04",
+                             "12:00:05", "12:01:05"})
+        file += logLine("06-19-2023", time, sensorText(0, {100}));
+    writeFile(folder / "set_back.nrd", file);
+    viewer().setDataCapacity(4);
+    load(QString::fromStdString((folder / "set_back.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 4);
+    EXPECT_EQ(c().Txt_event->toPlainText().toStdString(),
+              "Chart shows only 06-19-2023 12:00:03 to 06-19-2023 12:01:05, 5 earlier sensor lines are not shown !\n");
+}
+
 TEST_F(FileViewerTest, StopLoadingEndsTheReplayAtThePendingEventsKeepingWhatWasRead)
 {
     writeFile(folder / "long.nrd", longFile(50000));
@@ -713,6 +731,72 @@ TEST_F(FileViewerTest, CursorReadOutShowsTheChartedValuesOnGaugesAndBoxes)
     EXPECT_EQ(data.sensors.word(1, common::Opacity), 120);
     EXPECT_EQ(data.sensors.word(8, common::Opacity), 810);
     EXPECT_EQ(c().TextGauge[7]->text(), " 81");
+}
+
+// Another "Gauges displayed values" option shows its own value at the
+// cursor at once, without a cursor move: every box and bar holds the file's
+// value of the option now selected, sensors without lines show nothing. A
+// gauge scale chosen afterwards keeps the values on the bars.
+TEST_F(FileViewerTest, AnotherGaugeOptionShowsItsValueAtTheCursorAtOnce)
+{
+    // Opacity, OMC, reference, temperature, oil mist, transmission (tenths
+    // where the Evaluator sends them), three status words, the temperature
+    // in tenths and its deviation, of sensors 1 to 6 in one second.
+    const std::vector<std::vector<std::uint16_t>> words = {
+        {120, 11, 460, 70, 23, 950, 0, 0, 0, 705, 0xFFF4},   {340, 22, 470, 48, 103, 940, 0, 0, 0, 482, 5},
+        {560, 33, 480, 57, 295, 930, 0, 0, 0, 571, 0},        {780, 44, 490, 51, 135, 920, 0, 0, 0, 513, 30},
+        {900, 55, 500, 69, 6, 910, 0, 0, 0, 694, 0xFFF9},     {1010, 66, 510, 28, 225, 900, 0, 0, 0, 281, 100},
+    };
+    std::string file;
+    for (int s = 0; s < 6; ++s)
+        file += logLine("06-19-2023", "12:00:00", sensorText(s, words[static_cast<std::size_t>(s)]));
+    writeFile(folder / "six.nrd", file);
+    c().CheckChartDisplay[3]->setChecked(true);  // every value gets channels
+    load(QString::fromStdString((folder / "six.nrd").string()));
+    ASSERT_EQ(chart().dataCount(), 6);
+    c().OptionDisplayGauge[4]->click();
+    moveCursor(5);  // End: every sensor's line lies at or before it
+
+    struct Case {
+        int option;
+        std::vector<std::string> boxes;
+        std::vector<double> bars;
+    };
+    const Case cases[] = {
+        {4, {" 70", " 48", " 57", " 51", " 69", " 28"}, {70, 48, 57, 51, 69, 28}},
+        {5, {"2.3", "10.3", "29.5", "13.5", "0.6", "22.5"}, {2.3, 10.3, 29.5, 13.5, 0.6, 22.5}},
+        {8, {"-1.2", "0.5", "0.0", "3.0", "-0.7", "10.0"}, {-12, 5, 0, 30, -7, 100}},
+        {1, {" 12", " 34", " 56", " 78", " 90", " 101"}, {12, 34, 56, 78, 90, 101}},
+        {2, {" 11", " 22", " 33", " 44", " 55", " 66"}, {11, 22, 33, 44, 55, 66}},
+        {7, {"70.5", "48.2", "57.1", "51.3", "69.4", "28.1"}, {70.5, 48.2, 57.1, 51.3, 69.4, 28.1}},
+        {3, {" 460", " 470", " 480", " 490", " 500", " 510"}, {46, 47, 48, 49, 50, 51}},
+        {6, {" 950", " 940", " 930", " 920", " 910", " 900"}, {95, 94, 93, 92, 91, 90}},
+    };
+    const auto expectShown = [&](const Case& k) {
+        for (int s = 1; s <= 16; ++s) {
+            SCOPED_TRACE(s);
+            const auto i = static_cast<std::size_t>(s - 1);
+            const instruments::iLinearGaugeX& gauge = *c().iLinearGaugeX1[i];
+            if (s <= 6) {
+                EXPECT_EQ(c().TextGauge[i]->text().toStdString(), k.boxes[i]);
+                EXPECT_NEAR(gauge.Position(), k.bars[i], 1e-9);
+            } else {
+                EXPECT_EQ(c().TextGauge[i]->text(), "");
+                EXPECT_EQ(gauge.Position(), gauge.PositionMin());
+            }
+        }
+    };
+    traces.clear();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.option);
+        c().OptionDisplayGauge[k.option]->click();
+        expectShown(k);
+    }
+    EXPECT_EQ(traces.size(), 0);  // no cursor moved
+
+    c().OptionScaleGauge[1]->click();  // "0 - 10"
+    EXPECT_EQ(c().iLinearGaugeX1[0]->PositionMax(), 10.0);
+    expectShown(cases[std::size(cases) - 1]);
 }
 
 // At index 0 only sensor 1 has a point; sensors 2 to 16 start later in the

@@ -70,13 +70,14 @@ struct ReplayRun {
     common::MeasurementData data;
     std::int16_t captionMode = 0;
     ChannelAllocation allocation;
+    std::int64_t chartRows = 22'000'000;  // the data indexes the window's chart keeps
     ReplayResult result;
 
     ReplayResult replay(ByteSource& source, std::uint64_t fileSize = 0)
     {
         allocation = allocateChannels(view.sel.valueTicked, view.sel.sensorTicked);
         LineReader reader(source);
-        result = DisplayFileData(reader, fileSize, allocation, view, data, captionMode);
+        result = DisplayFileData(reader, fileSize, chartRows, allocation, view, data, captionMode);
         return result;
     }
     ReplayResult replay(const std::string& bytes, std::uint64_t fileSize = 0)
@@ -445,10 +446,127 @@ TEST(Replay, ChartCutNoteNamesTheTimesShownAndTheLinesLeftOut)
     late.minute = 59;
     late.seconds = 59;
     // The last of 500 lines of one second still belongs to that second.
-    EXPECT_EQ(chartCutNote(1234, lineX(first, early, 2, 3), lineX(last, late, 500, 500)),
+    EXPECT_EQ(chartCutNote({1234, lineX(first, early, 2, 3), lineX(last, late, 500, 500)}),
               "Chart shows only 06-19-2023 04:12:07 to 06-25-2023 23:59:59, 1234 earlier sensor lines are not shown !");
-    EXPECT_EQ(chartCutNote(1, lineX(CalendarDate{2000, 1, 1}, LineFields{}, 1, 1), lineX(first, early, 1, 1)),
+    EXPECT_EQ(chartCutNote({1, lineX(CalendarDate{2000, 1, 1}, LineFields{}, 1, 1), lineX(first, early, 1, 1)}),
               "Chart shows only 01-01-2000 00:00:00 to 06-19-2023 04:12:07, 1 earlier sensor line is not shown !");
+}
+
+// A big file's grouping thins out lines of every other second (the file
+// here: sensor 3 twice a second, the size given as above 50,000,000 bytes).
+// When the chart keeps only its newest rows, the note counts every sensor
+// line of the file before the first line shown, thinned ones included, and
+// names the own times of the first and last line shown, not the seconds
+// their points were spread into.
+TEST(Replay, ChartCutCountsTheSensorLinesBeforeTheFirstShownInAThinnedFile)
+{
+    std::string file;
+    for (int second = 0; second <= 9; ++second)
+        for (int twice = 0; twice < 2; ++twice)
+            file += logLine(kDate, "12:00:0" + std::to_string(second), s3(static_cast<std::uint16_t>(10 * second)));
+    // Rows, one per plotted line, by line (0-based) and own second: 0 :00,
+    // 2 :01, 3 :01, 4 :02, 6 :03, 7 :03, 8 :04, 10 :05, 11 :05, 12 :06, 14
+    // :07, 15 :07, 16 :08, 18 :09, 19 :09; the others are thinned out.
+    struct Case {
+        std::int64_t chartRows;
+        std::string note;  // "" when the chart holds every row
+    };
+    const Case cases[] = {
+        {10, "Chart shows only 06-19-2023 12:00:03 to 06-19-2023 12:00:09, 7 earlier sensor lines are not shown !"},
+        {12, "Chart shows only 06-19-2023 12:00:02 to 06-19-2023 12:00:09, 4 earlier sensor lines are not shown !"},
+        {14, "Chart shows only 06-19-2023 12:00:01 to 06-19-2023 12:00:09, 2 earlier sensor lines are not shown !"},
+        {1, "Chart shows only 06-19-2023 12:00:09 to 06-19-2023 12:00:09, 19 earlier sensor lines are not shown !"},
+        {15, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chartRows);
+        ReplayRun r;
+        r.chartRows = c.chartRows;
+        r.replay(file, 50'000'001);
+        ASSERT_EQ(r.view.plots.size(), 15u);
+        ASSERT_EQ(r.result.chartCut.has_value(), !c.note.empty());
+        if (r.result.chartCut) {
+            EXPECT_EQ(chartCutNote(*r.result.chartCut), c.note);
+        }
+    }
+}
+
+// Sensor lines the chart never gets count too: those of a group without a
+// calendar date and those of an unticked sensor; other records do not. A
+// line without a row after the first line shown moves nothing.
+TEST(Replay, ChartCutCountsUnplottedSensorLinesButNoOtherRecords)
+{
+    ReplayRun r;
+    r.view.sel.sensorTicked[5] = false;
+    r.chartRows = 2;
+    const std::string unticked = sensorText(4, {1, 2, 3, 4, 5, 6});
+    r.replay(logLine(kDate, "12:00:00", s3(10)) + logLine("13-13-2023", "12:00:01", s3(20)) +
+             logLine(kDate, "12:00:02", unticked) + logLine(kDate, "12:00:03", ":8012,34") +
+             logLine(kDate, "12:00:04", s3(30)) + logLine(kDate, "12:00:05", unticked) +
+             logLine(kDate, "12:00:06", s3(40)));
+    ASSERT_TRUE(r.result.chartCut);
+    EXPECT_EQ(chartCutNote(*r.result.chartCut),
+              "Chart shows only 06-19-2023 12:00:04 to 06-19-2023 12:00:06, 3 earlier sensor lines are not shown !");
+}
+
+// Two lines a minute apart across midnight share their seconds field and a
+// group plotted at the first one's second; the second line is shown with its
+// own day.
+TEST(Replay, ChartCutNamesTheOwnDayOfALineInTheGroupOfTheDayBefore)
+{
+    ReplayRun r;
+    r.chartRows = 1;
+    r.replay(logLine(kDate, "23:59:04", s3(10)) + logLine(kDate, "23:59:05", s3(20)) +
+             logLine("06-20-2023", "00:00:05", s3(30)));
+    ASSERT_EQ(r.view.plots.size(), 3u);
+    ASSERT_TRUE(r.result.chartCut);
+    EXPECT_EQ(chartCutNote(*r.result.chartCut),
+              "Chart shows only 06-20-2023 00:00:05 to 06-20-2023 00:00:05, 2 earlier sensor lines are not shown !");
+}
+
+// The steps between rows that do not fit their four bytes: a long run of
+// lines without a row, a date years away, in both directions.
+TEST(ChartRows, LongRunsOfLinesAndFarDatesBetweenRows)
+{
+    ChartRows rows(2);
+    rows.addRow(100);
+    for (int i = 0; i < 70000; ++i)
+        rows.skipLine();
+    rows.addRow(100 + 400'000'000);
+    EXPECT_FALSE(rows.cut());
+    rows.addRow(100 - 50'000);
+    ASSERT_TRUE(rows.cut());
+    EXPECT_EQ(rows.cut()->linesLeftOut, 70001u);
+    EXPECT_EQ(rows.cut()->firstX, secondsX(100 + 400'000'000));
+    EXPECT_EQ(rows.cut()->lastX, secondsX(100 - 50'000));
+    for (int i = 0; i < 3; ++i)
+        rows.skipLine();
+    rows.addRow(7);
+    EXPECT_EQ(rows.cut()->linesLeftOut, 70002u);
+    EXPECT_EQ(rows.cut()->firstX, secondsX(100 - 50'000));
+    EXPECT_EQ(rows.cut()->lastX, secondsX(7));
+    rows.addRow(8);
+    EXPECT_EQ(rows.cut()->linesLeftOut, 70006u);
+    EXPECT_EQ(rows.cut()->firstX, secondsX(7));
+}
+
+// Far more rows than the chart keeps, two lines without a row before every
+// third: the first row kept is row 49995, with 49995 rows' lines and 16666
+// pairs of lines before it.
+TEST(ChartRows, ManyRowsThroughASmallChart)
+{
+    ChartRows rows(5);
+    for (int i = 0; i < 50000; ++i) {
+        if (i % 3 == 0) {
+            rows.skipLine();
+            rows.skipLine();
+        }
+        rows.addRow(std::int64_t{2} * i);
+    }
+    ASSERT_TRUE(rows.cut());
+    EXPECT_EQ(rows.cut()->linesLeftOut, 49995u + 2 * 16666u);
+    EXPECT_EQ(rows.cut()->firstX, secondsX(2 * 49995));
+    EXPECT_EQ(rows.cut()->lastX, secondsX(2 * 49999));
 }
 
 TEST(Replay, AReadFailureEndsTheReplayKeepingWhatWasRead)

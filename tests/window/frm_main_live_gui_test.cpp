@@ -830,6 +830,40 @@ TEST_F(FrmMainLiveTest, DecodedRecordsShowOnTheWindow)
     }
 }
 
+// A sensor greyed as absent shows no bar, under any scale chosen afterwards:
+// every gauge at 80, a parameter record of 4 sensors, then "0 - 10" (which
+// fills the bars of the present sensors to the top).
+TEST_F(FrmMainLiveTest, AGreyedSensorShowsNoBar)
+{
+    c().OptionDisplayGauge[4]->setChecked(true);  // "Temperature"
+    for (int s = 1; s <= 16; ++s)
+        data.sensors.word(s, common::Temperature) = 80;
+    window->DisplayLiveData();
+    pty.write(linktest::parameterTelegram("04", {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().MenueEvaAction->isVisible(); }));
+    c().OptionScaleGauge[1]->click();
+    window->DisplayLiveData();
+
+    // The bar is drawn in the pointer colour: the temperature's orange.
+    const QColor bar(0xFF, 0x80, 0x00);
+    for (int s = 1; s <= 16; ++s) {
+        SCOPED_TRACE(s);
+        const instruments::iLinearGaugeX& gauge = *c().iLinearGaugeX1[static_cast<std::size_t>(s - 1)];
+        const bool grey = s > 4;
+        EXPECT_EQ(gauge.PositionMax(), 10.0);
+        EXPECT_EQ(gauge.Position(), grey ? gauge.PositionMin() : 80.0);
+        const QImage image = c().iLinearGaugeX1[static_cast<std::size_t>(s - 1)]->grab().toImage();
+        int barPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                barPixels += image.pixelColor(x, y) == bar ? 1 : 0;
+        if (grey)
+            EXPECT_EQ(barPixels, 0);
+        else
+            EXPECT_GT(barPixels, 0);
+    }
+}
+
 // Start opens the port with the framing started afresh: half a telegram from
 // before the stop is never glued to what comes after the next start.
 TEST_F(FrmMainLiveTest, StartDropsATelegramLeftOpenByTheLastMeasurement)
