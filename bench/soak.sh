@@ -2,31 +2,34 @@
 # The soak run: the logger offscreen (window shown, REFRESH=1, so the display
 # tick draws the chart four times a second) for a long time at full line rate.
 # The Evaluator simulator sends as fast as 57600 baud allows, with relays,
-# alarms and faults coming and going every 2 s, through tests/e2e's
+# alarms and faults coming and going every 20 s, through tests/e2e's
 # line-relay (a counting cable) into the logger's ports/COM1; the logger
 # forwards every block to a libmodbus server (tools/modbus-server, which
-# prints each write). At the end:
+# prints each write). At the end bench/soak/soak_check.cpp checks:
 #
 # - every telegram sent is a data line of the data-log file, per record code;
-# - every status change those telegrams carry is in the event file, in order
-#   (bench/soak/soak_check.cpp says how that is worked out);
+# - every status change those telegrams carry is in the event file, in order;
 # - the server's last block of each data type holds the last values;
-# - the logger's resident memory (VmRSS) grew, from the end of the first
-#   minute to the end, by less than the chart's own points of that time
-#   (4 rows a second, each 96 values of 4 bytes and its X of 8 bytes), plus
-#   the 2 MiB slabs the chart takes its memory in: every 4096 rows each
-#   channel opens a chunk of 4096 points, and a slab the system backs with a
-#   huge page is resident at once.
+# - the logger's resident memory, sampled every 10 s (VmRSS, and the part of
+#   it in the chart's slabs, the mappings it asks huge pages for), grew from
+#   minute 2 to the end by no more than the chart's own points and slabs of
+#   that time, the event box's new lines and a small allowance
+#   (bench/soak/memory_growth.h says how).
+#
+# The alarms come every 20 s, not faster: every event adds a line to the
+# window's event box, whose memory grows with its text until it holds its
+# 60,000 characters; with alarms every 2 s that growth would hide a leak of
+# 20 KiB a minute.
 #
 # Prints the figures and PASS or FAIL (exit status 1). Not run by CI.
-# Usage: bench/soak.sh [minutes, default 10] [build folder, default build]
+# Usage: bench/soak.sh [minutes, default 10, at least 3] [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes="${1:-10}"
 build="$(realpath "${2:-build}")"
-if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 2 ]; then
-  echo "usage: bench/soak.sh [minutes, at least 2] [build folder]" >&2
+if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 3 ]; then
+  echo "usage: bench/soak.sh [minutes, at least 3] [build folder]" >&2
   exit 2
 fi
 cmake --build "$build" --target ravo-logger evaluator-sim line-relay modbus-server soak-check >/dev/null
@@ -55,32 +58,38 @@ make_program_folder "$build" "$folder" "[Ravo-Derevu1]" "IPAdr=127.0.0.1" "IPpor
 start_relay "$build" "$folder"
 start_logger "$folder"
 
-rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$logger_pid/status"; }
-# Monotonic seconds, as the display tick's timer counts them.
+# Seconds since the measurement began (monotonic, as the display tick's
+# timer counts them), the logger's resident memory and the part of it in the
+# chart's slabs (the mappings advised for huge pages, "hg"), in KiB.
 uptime_s() { cut -d ' ' -f 1 /proc/uptime; }
+memory_sample() {
+  local now rss chart
+  now="$(uptime_s)"
+  rss="$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$logger_pid/status")"
+  chart="$(awk '/^Rss:/ { rss = $2 } /^VmFlags:.* hg( |$)/ { sum += rss; n++ } END { print n ? sum : -1 }' \
+    "/proc/$logger_pid/smaps")"
+  awk -v a="$now" -v b="$sim_start" -v rss="$rss" -v chart="$chart" 'BEGIN { printf "%.1f %d %d\n", a - b, rss, chart }'
+}
 
 seconds=$((minutes * 60))
 echo "soak: sending for $minutes min at 57600 baud into the logger (pid $logger_pid), Modbus server on port $port"
 "$build/tools/evaluator-sim/evaluator-sim" --device "$sender" --baud 57600 --duration "$seconds" --alarms \
-  --alarm-period 2 2>"$folder/sim.err" &
+  --alarm-period 20 2>"$folder/sim.err" &
 sim_pid=$!
 pids+=("$sim_pid")
-sim_start="$(uptime_s)"
 # The chart's first row: the measurement began just before.
-chart_start="$sim_start"
+sim_start="$(uptime_s)"
 
-# Resident memory every 10 s, for the record; the one at 60 s is the baseline.
-rss_1="" t_1=""
-echo "seconds rss_kib" >"$folder/rss.log"
+# Memory every 10 s, and once more at the end.
+memory="$folder/memory.log"
+echo "seconds rss_kib chart_kib" >"$memory"
 while kill -0 "$sim_pid" 2>/dev/null; do
   sleep 10
   kill -0 "$logger_pid" 2>/dev/null || { echo "soak: the logger ended during the run" >&2; cat "$folder/logger.err" >&2; exit 1; }
-  now="$(uptime_s)"
-  rss="$(rss_kib)"
-  elapsed="$(awk -v a="$now" -v b="$sim_start" 'BEGIN { printf "%d", a - b }')"
-  echo "$elapsed $rss" >>"$folder/rss.log"
-  if [ -z "$rss_1" ] && [ "$elapsed" -ge 60 ]; then rss_1="$rss"; t_1="$now"; fi
-  [ $((elapsed % 60)) -lt 10 ] && echo "soak: $elapsed s, VmRSS $rss KiB"
+  memory_sample >>"$memory"
+  read -r elapsed rss chart < <(tail -n 1 "$memory")
+  elapsed="${elapsed%.*}"
+  [ $((elapsed % 60)) -lt 10 ] && echo "soak: $elapsed s, VmRSS $rss KiB, in the chart's slabs $chart KiB"
 done
 wait "$sim_pid" || true
 read_sim_summary "$folder"
@@ -94,35 +103,22 @@ writes_then="$(writes)"
 cycled() { [ "$(writes)" -ge $((writes_then + 8)) ]; }
 await 300 cycled || true
 
-rss_end="$(rss_kib)"
-t_end="$(uptime_s)"
+memory_sample >>"$memory"
 stop_run
 
 echo
 check_status=0
-"$build/bench/soak-check" --folder "$folder" --relay "$folder/relay.err" --server "$folder/server.out" ||
-  check_status=$?
+"$build/bench/soak-check" --folder "$folder" --relay "$folder/relay.err" --server "$folder/server.out" \
+  --memory "$memory" || check_status=$?
 
-# Memory: growth after the first minute against the chart's own points of that time.
-rows="$(awk -v a="$t_end" -v b="$t_1" 'BEGIN { printf "%d", (a - b) * 4 }')"
-chart_points=$((rows * 96))
-chart_kib=$(((chart_points * 4 + rows * 8) / 1024))
-# Slabs the chart holds for its rows so far: each 4096 rows take 96 chunks of
-# 16 KiB and 32 KiB of X, out of 2 MiB slabs of 128 blocks of 16 KiB.
-slabs() { awk -v t="$1" -v s="$chart_start" 'BEGIN { c = int((t - s) * 4 / 4096) + 1; n = c * 98 / 128; printf "%d", (n == int(n)) ? n : int(n) + 1 }'; }
-slab_kib=$((($(slabs "$t_end") - $(slabs "$t_1")) * 2048))
-allowed_kib=$((chart_kib + slab_kib))
-growth=$((rss_end - rss_1))
 events="$(grep -vac 'Measure St' "$folder/events_Ravo.txt" || true)"
 echo
 echo "simulator: $sent sent, $dropped dropped in $minutes min"
 echo "events in the event file (start line apart): $events"
-echo "VmRSS at 1 min: $rss_1 KiB, at the end: $rss_end KiB, growth: $growth KiB"
-echo "chart rows after 1 min: $rows (x 96 channels = $chart_points points, $chart_kib KiB), new slabs: $slab_kib KiB"
 echo "logger exit status: $logger_status"
 
 status=PASS
-if [ "$check_status" != 0 ] || [ "$dropped" != 0 ] || [ "$logger_status" != 0 ] || [ "$growth" -ge "$allowed_kib" ]; then
+if [ "$check_status" != 0 ] || [ "$dropped" != 0 ] || [ "$logger_status" != 0 ]; then
   status=FAIL
 fi
 echo "$status"

@@ -2,6 +2,7 @@
 // what it left behind:
 //
 //   soak-check --folder F --relay RELAY_ERR --server SERVER_OUT [--reg-base 1000]
+//              [--memory MEMORY_LOG]
 //
 // - every telegram the line relay passed is a data line of the data-log files
 //   in F, per record code, and the sensor telegrams come in their turn;
@@ -11,7 +12,9 @@
 //   the order within each of them is fixed), and the data-log files hold the
 //   same info lines as the event file;
 // - the last block of each data type that the Modbus server printed holds
-//   the values of the last telegrams.
+//   the values of the last telegrams;
+// - with --memory, the logger's resident memory sampled during the run grew
+//   by no more than memory_growth.h allows.
 //
 // The expected events and registers come from the logger's own decoding,
 // status detection and register map, fed with the logged telegrams: what is
@@ -25,6 +28,7 @@
 #include "modbus/register_map.h"
 #include "monitor/status_detection.h"
 #include "null_decoder_view.h"
+#include "soak/memory_growth.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +105,7 @@ struct Check {
 
 int main(int argc, char** argv)
 {
-    fs::path folder, relayFile, serverFile;
+    fs::path folder, relayFile, serverFile, memoryFile;
     int regBase = 1000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -113,9 +117,12 @@ int main(int argc, char** argv)
             serverFile = argv[i + 1];
         else if (option == "--reg-base")
             regBase = std::atoi(argv[i + 1]);
+        else if (option == "--memory")
+            memoryFile = argv[i + 1];
     }
     if (folder.empty() || relayFile.empty() || serverFile.empty() || argc % 2 == 0) {
-        std::fputs("usage: soak-check --folder F --relay RELAY_ERR --server SERVER_OUT [--reg-base N]\n", stderr);
+        std::fputs("usage: soak-check --folder F --relay RELAY_ERR --server SERVER_OUT [--reg-base N] [--memory LOG]\n",
+                   stderr);
         return 2;
     }
     Check check;
@@ -278,5 +285,14 @@ int main(int argc, char** argv)
     }
 
     std::puts(check.ok ? "data: PASS" : "data: FAIL");
+
+    if (!memoryFile.empty()) {
+        std::ifstream samples(memoryFile);
+        std::ifstream events(folder / "events_Ravo.txt", std::ios::binary);
+        const soak::MemoryVerdict memory =
+            soak::checkMemoryGrowth(soak::readMemorySamples(samples), soak::readEventSeconds(events));
+        std::fputs(soak::describe(memory).c_str(), stdout);
+        check.ok = check.ok && memory.pass;
+    }
     return check.ok ? 0 : 1;
 }

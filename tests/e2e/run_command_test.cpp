@@ -117,6 +117,7 @@ protected:
         fs::create_directories(folder / "scripts");
         fs::create_directories(build() / "tools" / "evaluator-sim");
         fs::copy_file(RUN_SCRIPT_PATH, folder / "scripts" / "run");
+        fs::copy_file(fs::path(RUN_SCRIPT_PATH).parent_path() / "runtime-dir.sh", folder / "scripts" / "runtime-dir.sh");
         const fs::path logger = RAVO_LOGGER_PATH;
         fs::copy_file(logger, build() / logger.filename());
         for (const auto& entry : fs::directory_iterator(logger.parent_path()))
