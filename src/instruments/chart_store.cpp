@@ -199,6 +199,15 @@ struct ChartStore::Chunk {
                 blockRows[s / kBlock] = rowOffsets[s];
         }
         values[s] = v;
+        // A file's channels each take a point every few rows, too many
+        // streams for the processor to foresee: as a channel starts a cache
+        // line of its arrays it asks for the next one, so that its stores
+        // do not wait for memory.
+        if ((s & 15) == 0 && s + 16 < kChunk) {
+            __builtin_prefetch(&values[s + 16], 1);
+            if (rowOffsets)
+                __builtin_prefetch(&rowOffsets[s + 16], 1);
+        }
         MinMax& block = summary[kLevelOffset[0] + (s >> kLevelShift[0])];
         if ((s & (kBlock - 1)) == 0)
             block = {v, v};

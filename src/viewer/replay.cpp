@@ -142,9 +142,24 @@ private:
         GroupLine& g = group_[static_cast<std::size_t>(groupSize_++)];
         const std::string_view payload = line.substr(std::min(line.size(), kPayloadIndex));
         g.payloadLength = payload.size();
-        std::memcpy(g.payload, payload.data(), std::min(payload.size(), kKeptPayload));
+        copyShort(g.payload, payload.data(), std::min(payload.size(), kKeptPayload));
         g.stampLength = std::min(line.size(), kStampColumns);
-        std::memcpy(g.stamp, line.data(), g.stampLength);
+        copyShort(g.stamp, line.data(), g.stampLength);
+    }
+
+    // n bytes in 16-byte steps, the last step ending on the last byte: a
+    // copy of a line's few dozen bytes in a handful of moves (the compiler's
+    // own copy of a short length it cannot foresee costs more to start than
+    // to run).
+    static void copyShort(char* to, const char* from, std::size_t n)
+    {
+        if (n < 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        for (std::size_t i = 0; i + 16 < n; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
     }
 
     void flush()
