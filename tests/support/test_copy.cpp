@@ -31,6 +31,20 @@ std::string testCopyArgument()
     return v ? v : "";
 }
 
+std::string readToEnd(int fd)
+{
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 std::optional<TestCopyRun> runTestCopy(const std::string& argument, CopyUser user)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -74,18 +88,13 @@ std::optional<TestCopyRun> runTestCopy(const std::string& argument, CopyUser use
     }
     ::close(fds[1]);
     TestCopyRun run;
-    char buf[4096];
-    for (;;) {
-        const ssize_t got = ::read(fds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        run.standardError.append(buf, static_cast<std::size_t>(got));
-    }
+    run.standardError = readToEnd(fds[0]);
     ::close(fds[0]);
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != pid)
         return std::nullopt;
     run.exited = WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : 0;

@@ -26,4 +26,7 @@ std::optional<TestCopyRun> runTestCopy(const std::string& argument, CopyUser use
 bool inTestCopy();
 std::string testCopyArgument();
 
+// All a child writes into the pipe end fd, until it closes it.
+std::string readToEnd(int fd);
+
 }  // namespace testsupport

@@ -89,16 +89,7 @@ UnprivilegedRun runUnprivileged(const std::filesystem::path& folder, const std::
         ::_exit(status);  // no test framework clean-up in the child
     }
     ::close(fds[1]);
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
+    std::string text = readToEnd(fds[0]);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
