@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -580,6 +581,31 @@ TEST(Replay, AReadFailureEndsTheReplayKeepingWhatWasRead)
     EXPECT_FALSE(r.result.stopped);
     EXPECT_GT(r.view.plots.size(), 40u);
     EXPECT_LT(r.view.plots.size(), 60u);
+}
+
+// A sensor line of every length it can have is kept whole for its group:
+// each line a second of its own, its word 4 (value 4) its own, so that a
+// byte left out of the copy would read the line before's.
+TEST(Replay, SensorLinesOfEveryLengthAreKeptWhole)
+{
+    std::string file;
+    std::vector<std::int16_t> expected;
+    for (int length = 26; length <= 50; ++length) {
+        const auto word4 = static_cast<std::uint16_t>(0x1111 * (length % 15 + 1) - length);
+        std::string text = sensorText(2, {0, 0, 0, word4, 0, 0});  // ":02" and six words: 26 payload bytes
+        text.append(static_cast<std::size_t>(length - 26), '0');
+        char time[9];
+        std::snprintf(time, sizeof time, "12:%02d:%02d", length / 60, length % 60);
+        file += logLine(kDate, time, text);
+        expected.push_back(static_cast<std::int16_t>(word4));
+    }
+    ReplayRun r;
+    r.replay(file);
+    ASSERT_EQ(r.view.plots.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_GE(r.view.plots[i].points.size(), 3u) << "payload of " << i + 26 << " bytes";
+        EXPECT_EQ(r.view.plots[i].points[2].value, expected[i]) << "payload of " << i + 26 << " bytes";
+    }
 }
 
 TEST(Replay, JunkNulBytesAndLongLinesAreLinesLikeAnyOther)
