@@ -22,11 +22,12 @@ void ModbusRequests::replyTimer(bool running)
     host_.setReplyTimer(replyTimerRunning_ || lateReplyOwed_);
 }
 
-void ModbusRequests::lateReplyWait(bool waiting)
+// The late reply came, was given up or went with the link; the time-out
+// that starts the wait counts its ticks from 0.
+void ModbusRequests::endLateReplyWait()
 {
-    lateReplyOwed_ = waiting;
-    lateReplyTicks_ = 0;
-    host_.setReplyTimer(replyTimerRunning_ || lateReplyOwed_);
+    lateReplyOwed_ = false;
+    host_.setReplyTimer(replyTimerRunning_);
 }
 
 bool ModbusRequests::manualRequestAllowed()
@@ -108,7 +109,7 @@ void ModbusRequests::linkReset()
     writeOpen_ = false;
     ReplyTimerTicks = 0;
     if (lateReplyOwed_)
-        lateReplyWait(false);
+        endLateReplyWait();
     if (replyTimerRunning_)
         replyTimer(false);
 }
@@ -127,7 +128,7 @@ void ModbusRequests::handleFrame(std::span<const std::uint8_t> frame)
     --repliesOwed_;
     // The reply of the request that timed out: never the answer to the one in flight.
     if (lateReplyOwed_) {
-        lateReplyWait(false);
+        endLateReplyWait();
         return;
     }
     if (!replyWanted_)
@@ -193,7 +194,7 @@ void ModbusRequests::Timer1_Timer()
     // 101st tick on this tick at the earliest, and then owes its reply in turn.
     if (lateReplyOwed_ && ++lateReplyTicks_ >= kTimeOutTicks) {
         --repliesOwed_;
-        lateReplyWait(false);
+        endLateReplyWait();
     }
     // A tick that was already under way when the timer stopped counts for nothing.
     if (!replyTimerRunning_)

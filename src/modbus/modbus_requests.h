@@ -73,7 +73,7 @@ private:
     void endRead();
     void writeReply(std::span<const std::uint8_t> frame);
     void replyTimer(bool running);
-    void lateReplyWait(bool waiting);
+    void endLateReplyWait();
     void endWriteWhenOver();
 
     LinkState& link_;
