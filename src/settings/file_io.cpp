@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -119,6 +122,50 @@ bool writeInPlace(const fs::path& file, std::string_view bytes, Links links)
     return fd.close() && written;
 }
 
+// Six letters or digits, fresh for each temporary name.
+std::string randomPart()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char raw[6] = {};
+    if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof raw)) {
+        // No random bytes this early after boot: the clock still varies from
+        // try to try, and the exclusive create settles any clash.
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t v = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+        for (unsigned char& b : raw) {
+            b = static_cast<unsigned char>(v);
+            v >>= 8;
+        }
+    }
+    std::string part;
+    for (const unsigned char b : raw)
+        part += kChars[b % (sizeof kChars - 1)];
+    return part;
+}
+
+// Creates the temporary file for target beside it, as "<target>.XXXXXX.tmp"
+// under a name no entry holds yet: O_EXCL opens nothing that is there already,
+// not even through a link, so nothing left or put under some fixed name can
+// block or redirect a save. The name is chosen afresh on each try. -1 with
+// errno set when no such file can be made.
+int createTemporary(const fs::path& target, fs::path& temp)
+{
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        temp = target;
+        temp += "." + randomPart() + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The errors with which a folder refuses any new file: no write permission on
+// it, or a read-only file system. A full disk or the like is no such refusal.
+bool folderTakesNoNewFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // A rename reaches the disk with its folder: until then a power cut may bring
 // back the old name's content, or no file at all.
 void syncFolderOf(const fs::path& file)
@@ -207,24 +254,21 @@ bool replaceFile(const fs::path& file, std::string_view bytes, Links links)
     if (exists && !replaceable(target))
         return false;
 
-    fs::path temp = target;
-    temp += ".tmp";
-    // A link planted under the temporary name must not redirect the write.
-    // Anything there that is not a regular file (a folder, a named pipe)
-    // blocks the name as a folder that takes no new file would.
-    Fd fd(openForRewrite(temp, Links::Refuse));
-    if (!fd.valid())
-        return writeInPlace(target, bytes, links);
+    fs::path temp;
+    Fd fd(createTemporary(target, temp));
+    if (!fd.valid()) {
+        // A folder that takes no new file at all leaves one way to save: the
+        // file itself, when it is there and this user may write it (as above).
+        if (exists && folderTakesNoNewFile(errno))
+            return writeInPlace(target, bytes, links);
+        return false;
+    }
     if (exists)
         (void)::fchmod(fd.get(), old.st_mode & 07777);  // keep the old file's permissions
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written) {
+    if (!fd.close() || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return writeInPlace(target, bytes, links);
     }
     syncFolderOf(target);
     return true;

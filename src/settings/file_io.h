@@ -44,14 +44,17 @@ FileBytes readBytes(const std::filesystem::path& file, std::size_t maxBytes = kM
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines);
 
 // Gives the file exactly these bytes. The new content goes to a temporary file
-// beside it, is synced, renamed over the old one, and the folder synced, so a
-// failed write or a power cut leaves the old file or the new one, whole. Only
-// when no new file can be made there (a folder that allows no new file, an
-// entry of another kind under the temporary name) is the file rewritten in
-// place. An existing file that this user may not write is left alone and the
-// call fails, as writing it in place would; so does one that is not a regular
-// file (a named pipe, a device), which is never opened in a way that could
-// wait. False on any failure.
+// beside it ("<name>.XXXXXX.tmp", a name made afresh and created exclusively,
+// never through a link, so that nothing under some fixed name can block or
+// redirect it), is synced, renamed over the old one, and the folder synced, so
+// a failed write, a failed rename or a power cut leaves the old file or the
+// new one, whole; after a failure no temporary file stays behind. Only when
+// the folder takes no new file at all (no write permission, a read-only file
+// system) is an existing file that this user may write rewritten in place.
+// An existing file that this user may not write is left alone and the call
+// fails, as writing it in place would; so does one that is not a regular file
+// (a named pipe, a device), which is never opened in a way that could wait.
+// False on any failure.
 // A symbolic link under the file's name: with Links::Follow what it points at
 // is replaced; with Links::Refuse (a file of our own, such as a backup, which
 // a planted link must not send out of its folder) the call fails, and no open

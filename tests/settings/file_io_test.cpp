@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,22 @@ protected:
     fs::path file() const { return dir / "settings.ini"; }
     long entries() const { return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()); }
 };
+
+// The names in a folder, sorted: a stray temporary file shows here.
+Lines namesIn(const fs::path& folder)
+{
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t inodeOf(const fs::path& file)
+{
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 TEST_F(FileIoTest, ReadTellsMissingFromUnreadable)
 {
@@ -151,36 +169,113 @@ TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(entries(), 1);
 }
 
-TEST_F(FileIoTest, WithoutRoomForATemporaryFileTheFileIsWrittenInPlace)
+// A folder or a named pipe left under "<name>.tmp", the name a temporary file
+// once had, blocks nothing: the file, or its backup (links refused), is still
+// replaced whole, a new file under its name, and the entry stays as it was.
+TEST_F(FileIoTest, AnEntryUnderTheOldTemporaryNameDoesNotBlockTheSave)
 {
-    // A folder under the temporary name stands for a folder that takes no new file.
-    fs::path blocker = file();
-    blocker += ".tmp";
-    fs::create_directory(blocker);
-    writeFile(file(), "old content\r\n");
-    ASSERT_TRUE(settings::replaceFile(file(), "new\r\n"));
-    EXPECT_EQ(readFile(file()), "new\r\n");
+    enum class Blocker { Folder, Pipe, PipeWithReader };
+    struct Case {
+        const char* name;
+        settings::Links links;
+        Blocker blocker;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"Ravo-derevu1.ini", settings::Links::Follow, Blocker::Folder, "a folder"},
+        {"Ravo-derevu1.ini", settings::Links::Follow, Blocker::Pipe, "a named pipe"},
+        {"Ravo-derevu1.ini", settings::Links::Follow, Blocker::PipeWithReader, "a named pipe with a reader"},
+        {"Ravo-derevu1.ini.bak", settings::Links::Refuse, Blocker::Folder, "a folder"},
+        {"Ravo-derevu1.ini.bak", settings::Links::Refuse, Blocker::PipeWithReader, "a named pipe with a reader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.what + " under the old temporary name");
+        testsupport::TempFolder folder;
+        const fs::path target = folder / c.name;
+        const fs::path blocked = folder / (std::string(c.name) + ".tmp");
+        writeFile(target, "[Ravo-Derevu1]\r\nPASSWORD=site\r\nLOGDIR=/data\r\n");
+        const ino_t before = inodeOf(target);
+        std::optional<testsupport::NamedPipe> pipe;
+        if (c.blocker == Blocker::Folder) {
+            fs::create_directory(blocked);
+            writeFile(blocked / "inside", "kept");
+        } else {
+            pipe.emplace(blocked);
+            if (c.blocker == Blocker::PipeWithReader)
+                pipe->openReader();
+        }
 
-    // In place, a failure leaves what was written so far.
-    {
-        testsupport::FileSizeLimit limit(4);
-        EXPECT_FALSE(settings::replaceFile(file(), "line1\r\nline2\r\n"));
+        ASSERT_TRUE(settings::replaceFile(target, "[Ravo-Derevu1]\r\nPASSWORD=new\r\n", c.links));
+        EXPECT_EQ(readFile(target), "[Ravo-Derevu1]\r\nPASSWORD=new\r\n");
+        EXPECT_NE(inodeOf(target), before) << "rewritten in place";
+        EXPECT_EQ(namesIn(folder.path()), (Lines{c.name, std::string(c.name) + ".tmp"}));
+        if (pipe) {
+            EXPECT_TRUE(pipe->stillAPipe());
+            EXPECT_EQ(pipe->written(), "");
+        } else {
+            EXPECT_EQ(namesIn(blocked), Lines{"inside"});
+            EXPECT_EQ(readFile(blocked / "inside"), "kept");
+        }
     }
-    EXPECT_EQ(readFile(file()), "line");
 }
 
+// A rename the folder refuses fails the save with the file as it was, although
+// the file could be written in place: a half-written file must never be the
+// price of a save. A folder shared as /tmp is (sticky, open to all) with a
+// settings file open to all but owned by another user is such a folder.
+TEST_F(FileIoTest, FailedRenameLeavesTheFileAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to be set up";
+    const std::string old = "[Ravo-Derevu1]\r\nPASSWORD=site\r\n";
+    for (const settings::Links links : {settings::Links::Follow, settings::Links::Refuse}) {
+        SCOPED_TRACE(links == settings::Links::Follow ? "links followed" : "links refused");
+        testsupport::TempFolder shared;
+        const fs::path target = shared / "Ravo-derevu1.ini";
+        writeFile(target, old);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);  // writable by all
+        ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);  // open to all, sticky
+        const ino_t before = inodeOf(target);
+        testsupport::TempFolder own;  // the one folder handed over to the unprivileged user
+        const auto run = testsupport::runUnprivileged(own.path(), [&] {
+            testsupport::CaseFailures f;
+            f.expect(settings::replaceable(target), "the file is not writable: the case shows nothing");
+            f.expect(!settings::replaceFile(target, "[Ravo-Derevu1]\r\nPASSWORD=new\r\n", links),
+                     "reported as saved");
+            return f.text();
+        });
+        if (!run.ran)
+            GTEST_SKIP() << run.failure;
+        EXPECT_EQ(run.failure, "");
+        EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(inodeOf(target), before);
+        EXPECT_EQ(namesIn(shared.path()), Lines{"Ravo-derevu1.ini"});
+    }
+}
+
+// A folder that takes no new file leaves the file itself as the one way to
+// save; in place, a failure leaves what was written so far.
 TEST_F(FileIoTest, ReadOnlyFolderWithWritableFileIsWrittenInPlace)
 {
     writeFile(file(), "old");
+    const ino_t before = inodeOf(file());
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     const auto run = testsupport::runUnprivileged(dir.path(), [&] {
-        return settings::replaceFile(file(), "new") ? "" : "no rewrite in place";
+        testsupport::CaseFailures f;
+        f.expect(settings::replaceFile(file(), "new"), "no rewrite in place");
+        f.expectEq(readFile(file()), std::string("new"), "new content missing");
+        {
+            testsupport::FileSizeLimit limit(4);
+            f.expect(!settings::replaceFile(file(), "line1\r\nline2\r\n"), "a cut-off write reported as saved");
+        }
+        return f.text();
     });
     if (!run.ran)
         GTEST_SKIP() << run.failure;
     EXPECT_EQ(run.failure, "");
-    EXPECT_EQ(readFile(file()), "new");
-    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(readFile(file()), "line");
+    EXPECT_EQ(inodeOf(file()), before);
+    EXPECT_EQ(namesIn(dir.path()), Lines{"settings.ini"});
 }
 
 // A site locks its settings with a read-only file in a writable folder: the
@@ -212,9 +307,9 @@ TEST_F(FileIoTest, WriteToAFullDeviceFails)
 }
 
 // A named pipe under the file's own name (a backup name, say) or under the
-// temporary name is never written into and never waited for: the file itself
-// is refused; a pipe under the temporary name only blocks that name, as a
-// folder there does, and the file is written in place.
+// name a temporary file once had is never written into and never waited for:
+// the file itself is refused; a pipe under the old temporary name is left
+// alone and the file replaced.
 TEST_F(FileIoTest, NamedPipeIsNeitherWrittenNorWaitedFor)
 {
     fs::path temp = file();
