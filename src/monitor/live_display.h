@@ -85,6 +85,7 @@ public:
 private:
     int selectedGaugeOption() const;
     void applyDisplayValues(const DisplayValues& v);
+    void applyGauge(const GaugeUpdate& g);
 
     // StatusActions, AlertRecorder: the lamps, the alarm window and the
     // records of a status change or a confirmation.
