@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace monitor {
 
@@ -99,6 +100,17 @@ void LiveDisplay::applyGauge(const GaugeUpdate& g)
     gauge->SetPosition(g.position);
     gauge->EndUpdate();
     c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->setText(toQt(g.text));
+}
+
+void LiveDisplay::showGaugeValues()
+{
+    std::vector<GaugeUpdate> gauges;
+    computeGaugeValues(data_, selectedGaugeOption(), common::systemDecimalSeparator(), gauges);
+    for (const GaugeUpdate& g : gauges) {
+        // A box with nothing in it has no value to show in another form.
+        if (!c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->text().isEmpty())
+            applyGauge(g);
+    }
 }
 
 void LiveDisplay::applyDisplayTiming(int refreshMode)
