@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace monitor {
 
@@ -85,16 +86,31 @@ void LiveDisplay::applyDisplayValues(const DisplayValues& v)
     chart->SetXNow();
     for (const ChartPoint& p : v.points)
         chart->AddPoint(p.channel, -1, p.value);
-    for (const GaugeUpdate& g : v.gauges) {
-        instruments::iLinearGaugeX* gauge = c_.iLinearGaugeX1.at(static_cast<std::size_t>(g.sensor - 1));
-        gauge->SetPointerColor(g.pointerColor);
-        gauge->SetPositionMin(g.positionMin);
-        gauge->BeginUpdate();
-        gauge->SetPosition(g.position);
-        gauge->EndUpdate();
-        c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->setText(toQt(g.text));
-    }
+    for (const GaugeUpdate& g : v.gauges)
+        applyGauge(g);
     chart->EndUpdate();
+}
+
+void LiveDisplay::applyGauge(const GaugeUpdate& g)
+{
+    instruments::iLinearGaugeX* gauge = c_.iLinearGaugeX1.at(static_cast<std::size_t>(g.sensor - 1));
+    gauge->SetPointerColor(g.pointerColor);
+    gauge->SetPositionMin(g.positionMin);
+    gauge->BeginUpdate();
+    gauge->SetPosition(g.position);
+    gauge->EndUpdate();
+    c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->setText(toQt(g.text));
+}
+
+void LiveDisplay::showGaugeValues()
+{
+    std::vector<GaugeUpdate> gauges;
+    computeGaugeValues(data_, selectedGaugeOption(), common::systemDecimalSeparator(), gauges);
+    for (const GaugeUpdate& g : gauges) {
+        // A box with nothing in it has no value to show in another form.
+        if (!c_.TextGauge.at(static_cast<std::size_t>(g.sensor - 1))->text().isEmpty())
+            applyGauge(g);
+    }
 }
 
 void LiveDisplay::applyDisplayTiming(int refreshMode)

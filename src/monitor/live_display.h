@@ -48,6 +48,11 @@ public:
 
     // One display tick: values, temperature plots, status lamps and events.
     void DisplayLiveData();
+    // Only the tick's gauge step, from the values last received: the gauges
+    // and value boxes of the selected option, where a box shows a value. An
+    // empty box (nothing drawn yet, emptied by Unload, a greyed sensor) stays
+    // as it is, gauge and all.
+    void showGaugeValues();
     // Its timer, started and stopped with a measurement.
     QTimer& TimerDisplay() { return timerDisplay_; }
     // Display tick interval and chart history from REFRESH.
@@ -85,6 +90,7 @@ public:
 private:
     int selectedGaugeOption() const;
     void applyDisplayValues(const DisplayValues& v);
+    void applyGauge(const GaugeUpdate& g);
 
     // StatusActions, AlertRecorder: the lamps, the alarm window and the
     // records of a status change or a confirmation.

@@ -78,19 +78,26 @@ GaugeUpdate gaugeForWord(int sensor, int value, std::int16_t w, bool peakAccel, 
     }
 }
 
+void computeGaugeValues(const common::MeasurementData& data, int selectedOption, char sep,
+                        std::vector<GaugeUpdate>& out)
+{
+    out.clear();
+    if (selectedOption < 1 || selectedOption > kDisplayValues)
+        return;
+    const int n = drawnSensorCount(data);
+    for (int s = 1; s <= n; ++s)
+        out.push_back(gaugeUpdate(data, s, selectedOption, sep));
+}
+
 void computeDisplayValues(const common::MeasurementData& data, int selectedOption, char sep, DisplayValues& out)
 {
     out.points.clear();
-    out.gauges.clear();
     const int n = drawnSensorCount(data);
-    const bool gaugeSelected = selectedOption >= 1 && selectedOption <= kDisplayValues;
-    for (int s = 1; s <= n; ++s) {
-        // Hidden channels get their points too, so they show their history when shown.
+    // Hidden channels get their points too, so they show their history when shown.
+    for (int s = 1; s <= n; ++s)
         for (int k = 1; k <= kChartedValues; ++k)
             out.points.push_back({loggingChannel(s, k), chartPoint(data, s, k)});
-        if (gaugeSelected)
-            out.gauges.push_back(gaugeUpdate(data, s, selectedOption, sep));
-    }
+    computeGaugeValues(data, selectedOption, sep, out.gauges);
 }
 
 DisplayValues computeDisplayValues(const common::MeasurementData& data, int selectedOption, char sep)

@@ -44,6 +44,13 @@ GaugeUpdate gaugeUpdate(const common::MeasurementData& data, int sensor, int val
 // a peak acceleration in tenths of g).
 GaugeUpdate gaugeForWord(int sensor, int value, std::int16_t w, bool peakAccel, char decimalSeparator);
 
+// The tick's gauge step alone: the gauge and value box of each drawn sensor,
+// in ascending order, for the selected OptionDisplayGauge option (1..8; any
+// other number gives none). Between measurements it runs by itself when the
+// operator selects another option. The buffer of `out` is reused.
+void computeGaugeValues(const common::MeasurementData& data, int selectedOption, char decimalSeparator,
+                        std::vector<GaugeUpdate>& out);
+
 // One tick's values for the selected OptionDisplayGauge option (1..8; any
 // other number touches no gauge). Buffers of `out` are reused.
 void computeDisplayValues(const common::MeasurementData& data, int selectedOption, char decimalSeparator,

@@ -116,6 +116,11 @@ void FrmMain::connectMenus()
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
     connect(c_.MenuFilePrint, &QAction::triggered, this, &FrmMain::printplot);
+    for (int k = 1; k <= 8; ++k)
+        connect(c_.OptionDisplayGauge[k], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OptionDisplayGauge_Click();
+        });
     commands_->connectMenus();
     viewer_->connectMenus();
     modbus_->connectMenus(c_);
@@ -436,6 +441,15 @@ void FrmMain::Form_Resize()
 // ---------------------------------------------------------------- display tick and events
 
 void FrmMain::DisplayLiveData() { live_->DisplayLiveData(); }
+
+void FrmMain::OptionDisplayGauge_Click()
+{
+    // While measuring the next tick shows the new option, and file mode shows
+    // it at the cursor; between measurements no tick comes, so the gauges
+    // take it from the values last received at once.
+    if (!control_->LoggingActive() && !viewer_->FileLoaded())
+        live_->showGaugeValues();
+}
 
 void FrmMain::SetEventtext(std::int16_t code, std::int16_t sensnr) { events_->SetEventtext(code, sensnr); }
 void FrmMain::SetInfotext(const std::string& text) { events_->SetInfotext(text); }

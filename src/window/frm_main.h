@@ -163,6 +163,8 @@ private:
     void Form_Resize();
     bool restoreDesignSize();
     void MSComm1_OnComm(int eventCode, const QByteArray& bytes);
+    // Another "Gauges displayed values" option was selected.
+    void OptionDisplayGauge_Click();
     void connectMenus();
     bool checkScreen();
 

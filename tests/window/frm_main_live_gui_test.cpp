@@ -864,6 +864,144 @@ TEST_F(FrmMainLiveTest, AGreyedSensorShowsNoBar)
     }
 }
 
+// Every status lamp lit or dark, in a fixed order.
+std::vector<bool> lampStates(monitor::FrmMainControls& c)
+{
+    std::vector<bool> on = {c.LED_RDY->Active(), c.LED_Prealarm->Active(), c.LED_Alarm->Active()};
+    for (int i = 0; i < 16; ++i)
+        for (const auto& row : {c.sled_rdy, c.sled_alminh, c.oled_palm, c.oled_malm, c.tled_palm, c.tled_malm})
+            on.push_back(row[static_cast<std::size_t>(i)]->Active());
+    return on;
+}
+
+// Between measurements another "Gauges displayed values" option shows at
+// once on every box and bar, from the words last received: four sensors
+// measured under "Temperature", the measurement stopped, then each option in
+// turn. Nothing else of a tick runs: no chart point, no event line, no lamp
+// (sensor 2's ready bit came after the last tick). The sensors greyed as
+// absent stay blank with their bars at the minimum.
+TEST_F(FrmMainLiveTest, AnotherGaugeOptionBetweenMeasurementsShowsItsValueAtOnce)
+{
+    pty.write(linktest::parameterTelegram("04", {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return c().MenueEvaAction->isVisible(); }));
+    // Opacity, OMC, reference, temperature, oil mist, transmission (tenths
+    // where the Evaluator sends them), three status words, the temperature
+    // in tenths and its deviation.
+    std::vector<std::vector<std::uint16_t>> words = {
+        {120, 11, 460, 81, 250, 950, 0, 0, 0, 812, 0xFFF4},
+        {345, 22, 470, 82, 103, 940, 0, 0, 0, 823, 5},
+        {560, 33, 485, 83, 295, 935, 0, 0, 0, 834, 0},
+        {789, 44, 490, 84, 7, 921, 0, 0, 0, 845, 30},
+    };
+    const auto send = [&](int sensor) {
+        const std::string telegram = linktest::sensorTelegram(sensor - 1, words[static_cast<std::size_t>(sensor - 1)]);
+        pty.write(telegram);
+        return testsupport::waitUntil([&] { return dataLog().ends_with(telegram); });
+    };
+    for (int s = 1; s <= 4; ++s)
+        ASSERT_TRUE(send(s)) << s;
+    c().OptionDisplayGauge[4]->click();  // "Temperature"
+    window->DisplayLiveData();
+    for (int s = 1; s <= 4; ++s)
+        ASSERT_EQ(c().TextGauge[static_cast<std::size_t>(s - 1)]->text().toStdString(), " 8" + std::to_string(s));
+    words[1][6] = 0x0001;  // sensor 2 ready, after the last tick
+    ASSERT_TRUE(send(2));
+
+    // While measuring the option waits for the next tick.
+    c().OptionDisplayGauge[5]->click();
+    EXPECT_EQ(c().TextGauge[0]->text(), " 81");
+    EXPECT_EQ(c().iLinearGaugeX1[0]->Position(), 81.0);
+    c().OptionDisplayGauge[4]->click();
+    stop();
+
+    const int points = c().iStripChartX1->dataCount();
+    const QString eventBox = c().Txt_event->toPlainText();
+    const std::string events = eventFile();
+    const std::vector<bool> lamps = lampStates(c());
+    ASSERT_FALSE(c().sled_rdy[1]->Active());
+
+    struct Case {
+        int option;
+        std::uint32_t pointer;
+        double minimum;
+        std::vector<std::string> boxes;
+        std::vector<double> bars;
+    };
+    const Case cases[] = {
+        {5, 0x00FF00, 0.0, {"25.0", "10.3", "29.5", "0.7"}, {25.0, 10.3, 29.5, 0.7}},
+        {8, 0xC000C0, -75.0, {"-1.2", "0.5", "0.0", "3.0"}, {-12, 5, 0, 30}},
+        {1, 0x008000, 0.0, {" 12", " 34.5", " 56", " 78.9"}, {12, 34.5, 56, 78.9}},
+        {7, 0x0000FF, 0.0, {"81.2", "82.3", "83.4", "84.5"}, {81.2, 82.3, 83.4, 84.5}},
+        {2, 0x00C000, 0.0, {" 11", " 22", " 33", " 44"}, {11, 22, 33, 44}},
+        {3, 0xC0C000, 0.0, {" 460", " 470", " 485", " 490"}, {46, 47, 48.5, 49}},
+        {6, 0x808000, 0.0, {" 950", " 940", " 935", " 921"}, {95, 94, 93.5, 92.1}},
+        {4, 0x0080FF, 0.0, {" 81", " 82", " 83", " 84"}, {81, 82, 83, 84}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.option);
+        c().OptionDisplayGauge[k.option]->click();
+        ASSERT_TRUE(c().OptionDisplayGauge[k.option]->isChecked());
+        for (int s = 1; s <= 16; ++s) {
+            SCOPED_TRACE(s);
+            const auto i = static_cast<std::size_t>(s - 1);
+            const instruments::iLinearGaugeX& gauge = *c().iLinearGaugeX1[i];
+            if (s <= 4) {
+                EXPECT_EQ(c().TextGauge[i]->text().toStdString(), k.boxes[i]);
+                EXPECT_NEAR(gauge.Position(), k.bars[i], 1e-9);
+                EXPECT_EQ(gauge.PositionMin(), k.minimum);
+                EXPECT_EQ(gauge.GetPointerColor(0), k.pointer);
+            } else {
+                EXPECT_EQ(c().TextGauge[i]->text(), "");
+                EXPECT_FALSE(c().TextGauge[i]->isEnabled());
+                EXPECT_EQ(gauge.SectionColor1(), 0xFFFFFFu);
+                EXPECT_EQ(gauge.PositionMin(), 0.0);
+                EXPECT_EQ(gauge.Position(), 0.0);
+            }
+        }
+    }
+    EXPECT_EQ(c().iStripChartX1->dataCount(), points);
+    EXPECT_EQ(c().Txt_event->toPlainText(), eventBox);
+    EXPECT_EQ(eventFile(), events);
+    EXPECT_EQ(lampStates(c()), lamps);
+
+    // A whole tick would have lit the lamp and written its line.
+    window->DisplayLiveData();
+    EXPECT_TRUE(c().sled_rdy[1]->Active());
+    EXPECT_NE(eventFile(), events);
+}
+
+// A box that never showed a value stays empty when the option changes
+// between measurements, its gauge as it was: telegrams came, but the
+// measurement stopped before its first tick.
+TEST_F(FrmMainLiveTest, AnotherGaugeOptionLeavesBoxesWithoutAValueEmpty)
+{
+    for (int s = 1; s <= 4; ++s) {
+        const std::string telegram = linktest::sensorTelegram(s - 1, {120, 11, 460, 81, 250, 950, 0, 0, 0, 812, 30});
+        pty.write(telegram);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().ends_with(telegram); })) << s;
+    }
+    stop();
+    struct Look {
+        double position, minimum;
+        std::uint32_t pointer;
+    };
+    std::vector<Look> design;
+    for (const auto* gauge : c().iLinearGaugeX1)
+        design.push_back({gauge->Position(), gauge->PositionMin(), gauge->GetPointerColor(0)});
+    for (int option : {5, 8, 1, 2}) {
+        SCOPED_TRACE(option);
+        c().OptionDisplayGauge[option]->click();
+        for (int s = 1; s <= 16; ++s) {
+            SCOPED_TRACE(s);
+            const auto i = static_cast<std::size_t>(s - 1);
+            EXPECT_EQ(c().TextGauge[i]->text(), "");
+            EXPECT_EQ(c().iLinearGaugeX1[i]->Position(), design[i].position);
+            EXPECT_EQ(c().iLinearGaugeX1[i]->PositionMin(), design[i].minimum);
+            EXPECT_EQ(c().iLinearGaugeX1[i]->GetPointerColor(0), design[i].pointer);
+        }
+    }
+}
+
 // Start opens the port with the framing started afresh: half a telegram from
 // before the stop is never glued to what comes after the next start.
 TEST_F(FrmMainLiveTest, StartDropsATelegramLeftOpenByTheLastMeasurement)
