@@ -71,13 +71,14 @@ QCheckBox* check(QWidget* parent, double left, double top)
 
 FrmSetupTCP::FrmSetupTCP(common::MeasurementData& data, settings::TcpSettings& tcp, QTimer& timerTcp,
                          std::filesystem::path workingDir, const QString& assetFolder, ModbusTiming timing,
-                         QWidget* parent)
+                         std::function<void()> iniWritten, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       data_(data),
       tcp_(tcp),
       timerTcp_(timerTcp),
       workingDir_(std::move(workingDir)),
+      iniWritten_(std::move(iniWritten)),
       client_(tcp, *this, timing)
 {
     setWindowTitle("Setup data transmission over Modbus TCP/IP");
@@ -229,7 +230,8 @@ void FrmSetupTCP::writeIni(std::string_view key, std::string_view value)
 {
     // A settings file that cannot be written is not reported; the values in
     // memory are the ones set here.
-    settings::WriteIni(workingDir_, key, value);
+    if (settings::WriteIni(workingDir_, key, value) && iniWritten_)
+        iniWritten_();
 }
 
 void FrmSetupTCP::Check1_Click()

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -32,10 +33,11 @@ class FrmSetupTCP : public QMainWindow, private ModbusClientView {
     Q_OBJECT
 public:
     // timerTcp: the main window's Modbus tick, which the window enables and
-    // paces; workingDir: where the Modbus TCP keys are written.
+    // paces; workingDir: where the Modbus TCP keys are written; iniWritten:
+    // runs after each key the settings file has taken.
     FrmSetupTCP(common::MeasurementData& data, settings::TcpSettings& tcp, QTimer& timerTcp,
                 std::filesystem::path workingDir, const QString& assetFolder, ModbusTiming timing = {},
-                QWidget* parent = nullptr);
+                std::function<void()> iniWritten = {}, QWidget* parent = nullptr);
     ~FrmSetupTCP() override;
 
     // Fills the window from the settings values; run once, when it is created.
@@ -123,6 +125,7 @@ private:
     settings::TcpSettings& tcp_;
     QTimer& timerTcp_;
     std::filesystem::path workingDir_;
+    std::function<void()> iniWritten_;
     ModbusClient client_;
 };
 

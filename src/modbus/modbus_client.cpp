@@ -9,7 +9,7 @@ static_assert(TcpClient::sckClosed == kStateClosed && TcpClient::sckConnecting =
 
 ModbusClient::ModbusClient(const settings::TcpSettings& tcp, ModbusClientView& view, ModbusTiming timing,
                            QObject* parent)
-    : QObject(parent), view_(view), connection_(link_, tcp, *this), requests_(link_, *this)
+    : QObject(parent), view_(view), connection_(link_, tcp, *this), requests_(link_, *this, connection_)
 {
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(timing.replyTickMs);

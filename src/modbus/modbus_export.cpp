@@ -9,16 +9,20 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace modbus {
 
 ModbusExport::ModbusExport(common::MeasurementData& data, settings::TcpSettings& tcp, QTimer& timerTcp,
-                           const QString& workingDir, const QString& assetFolder, ModbusTiming timing)
+                           const QString& workingDir, const QString& assetFolder, ModbusTiming timing,
+                           std::function<void()> iniWritten)
     : data_(data),
       tcp_(tcp),
       timerTcp_(timerTcp),
       workingDir_(QFile::encodeName(workingDir).toStdString()),
       assetFolder_(assetFolder),
-      timing_(timing)
+      timing_(timing),
+      iniWritten_(std::move(iniWritten))
 {
     connect(&timerTcp_, &QTimer::timeout, this, &ModbusExport::Timer_TCP_Timer);
 }
@@ -29,7 +33,8 @@ FrmSetupTCP& ModbusExport::window()
 {
     if (!window_) {
         // A window of its own, without an owner, like every window of the logger.
-        window_ = std::make_unique<FrmSetupTCP>(data_, tcp_, timerTcp_, workingDir_, assetFolder_, timing_);
+        window_ = std::make_unique<FrmSetupTCP>(data_, tcp_, timerTcp_, workingDir_, assetFolder_, timing_,
+                                                iniWritten_);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window_->move(screen->geometry().center() - window_->rect().center());
         window_->Form_Load();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -29,9 +30,10 @@ class ModbusExport : public QObject {
 public:
     // timerTcp: the main window's Modbus tick (Timer_TCP), whose ticks run the
     // send cycle; workingDir: where the Modbus TCP keys are written; assetFolder:
-    // the window's pictures.
+    // the window's pictures; iniWritten: runs after each key the settings
+    // file has taken.
     ModbusExport(common::MeasurementData& data, settings::TcpSettings& tcp, QTimer& timerTcp, const QString& workingDir,
-                 const QString& assetFolder, ModbusTiming timing = {});
+                 const QString& assetFolder, ModbusTiming timing = {}, std::function<void()> iniWritten = {});
     ~ModbusExport() override;
 
     // The setup window; the first call creates it hidden and loads it.
@@ -56,6 +58,7 @@ private:
     std::filesystem::path workingDir_;
     QString assetFolder_;
     ModbusTiming timing_;
+    std::function<void()> iniWritten_;
     SendScheduler scheduler_;
     std::unique_ptr<FrmSetupTCP> window_;
 };

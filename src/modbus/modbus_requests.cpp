@@ -19,20 +19,12 @@ std::uint8_t byteAt(std::span<const std::uint8_t> frame, std::size_t position) {
 void ModbusRequests::replyTimer(bool running)
 {
     replyTimerRunning_ = running;
-    host_.setReplyTimer(replyTimerRunning_ || lateReplyOwed_);
-}
-
-// The late reply came, was given up or went with the link; the time-out
-// that starts the wait counts its ticks from 0.
-void ModbusRequests::endLateReplyWait()
-{
-    lateReplyOwed_ = false;
-    host_.setReplyTimer(replyTimerRunning_);
+    host_.setReplyTimer(running);
 }
 
 bool ModbusRequests::manualRequestAllowed()
 {
-    if (inFlight())
+    if (inFlight() || connection_.awaitingReconnect())
         return false;
     if (host_.State() != kStateConnected) {
         host_.showStatus({"Device not connected via TCP/IP", kRed});
@@ -69,10 +61,20 @@ bool ModbusRequests::startWrite(std::int64_t start, std::int64_t count)
 
 void ModbusRequests::startRead(std::uint16_t start, std::uint16_t count)
 {
-    if (inFlight())
+    if (inFlight() || connection_.awaitingReconnect())
         return;
+    if (link_.ModbusTimedOut) {
+        connection_.reconnectThen([this, start, count] { sendRead(start, count); });
+        return;
+    }
+    sendRead(start, count);
+}
+
+void ModbusRequests::sendRead(std::uint16_t start, std::uint16_t count)
+{
     ReadPending = true;
     WritePending = false;
+    readCount_ = count;
     sent(readRequest(start, count));
 }
 
@@ -80,7 +82,6 @@ void ModbusRequests::sent(std::span<const std::uint8_t> frame)
 {
     ReplyTimerTicks = 0;
     replyWanted_ = true;
-    ++repliesOwed_;
     replyTimer(true);
     // Last: the socket may report the bytes sent before it returns.
     host_.SendData(frame);
@@ -103,13 +104,10 @@ void ModbusRequests::endWriteWhenOver()
 void ModbusRequests::linkReset()
 {
     framer_.clear();
-    repliesOwed_ = 0;
     replyWanted_ = false;
     WriteAwaited = false;
     writeOpen_ = false;
     ReplyTimerTicks = 0;
-    if (lateReplyOwed_)
-        endLateReplyWait();
     if (replyTimerRunning_)
         replyTimer(false);
 }
@@ -121,16 +119,8 @@ void ModbusRequests::DataArrival(std::span<const std::uint8_t> bytes)
 
 void ModbusRequests::handleFrame(std::span<const std::uint8_t> frame)
 {
-    // Bytes nobody asked for (before the first request, or a second reply to
-    // one request) are kept out of the way and ignored.
-    if (repliesOwed_ == 0)
-        return;
-    --repliesOwed_;
-    // The reply of the request that timed out: never the answer to the one in flight.
-    if (lateReplyOwed_) {
-        endLateReplyWait();
-        return;
-    }
+    // Bytes nobody asked for (before the first request, a second reply to
+    // one request, the late reply of one that timed out) are ignored.
     if (!replyWanted_)
         return;
     if (ReadPending)
@@ -152,11 +142,14 @@ void ModbusRequests::readReply(std::span<const std::uint8_t> frame)
         endRead();
         return;
     }
-    if (function != kReadHoldingRegisters)
-        return;  // no read reply: the read ends with the time-out
-    const std::size_t last = std::size_t{byteAt(frame, kByteCountByte)} + kByteCountByte;
+    // Only a reply that holds the registers asked is this read's answer;
+    // the read waits on for it until its time-out.
+    const std::size_t byteCount = byteAt(frame, kByteCountByte);
+    if (function != kReadHoldingRegisters || byteCount != 2u * readCount_ || frame.size() < kByteCountByte + byteCount)
+        return;
+    const std::size_t last = byteCount + kByteCountByte;
     int box = 0;
-    for (std::size_t j = kByteCountByte + 1; j <= last && j + 1 <= frame.size() && box < kRegisterBoxes; j += 2) {
+    for (std::size_t j = kByteCountByte + 1; j <= last && box < kRegisterBoxes; j += 2) {
         const unsigned value = (unsigned{byteAt(frame, j)} << 8) | byteAt(frame, j + 1);
         host_.showRegister(box++, common::StrText(value));
     }
@@ -176,8 +169,10 @@ void ModbusRequests::endRead()
 void ModbusRequests::writeReply(std::span<const std::uint8_t> frame)
 {
     if (byteAt(frame, kFunctionByte) != kWriteMultipleRegisters) {
-        // Negative feedback: the write goes on waiting and ends with the time-out.
+        // Negative feedback: the write goes on waiting and ends with the
+        // time-out; it was its one reply, so none after it is taken.
         host_.showStatus({"Error writting registers feedback", kRed});
+        replyWanted_ = false;
         return;
     }
     host_.showStatus({"Registers written", kGreen});
@@ -190,12 +185,6 @@ void ModbusRequests::writeReply(std::span<const std::uint8_t> frame)
 
 void ModbusRequests::Timer1_Timer()
 {
-    // The owed reply first: a request sent after its time-out reaches its own
-    // 101st tick on this tick at the earliest, and then owes its reply in turn.
-    if (lateReplyOwed_ && ++lateReplyTicks_ >= kTimeOutTicks) {
-        --repliesOwed_;
-        endLateReplyWait();
-    }
     // A tick that was already under way when the timer stopped counts for nothing.
     if (!replyTimerRunning_)
         return;
@@ -204,10 +193,6 @@ void ModbusRequests::Timer1_Timer()
     ReplyTimerTicks = 0;
     host_.showStatus({"Modbus Time Out", kRed});
     replyWanted_ = false;
-    // Its reply may still come, late: the next reply is taken for it until
-    // one more time-out has passed.
-    lateReplyOwed_ = repliesOwed_ > 0;
-    lateReplyTicks_ = 0;
     replyTimer(false);
     link_.ModbusTimedOut = true;
     WriteAwaited = false;

@@ -6,9 +6,16 @@
 // also reported its bytes sent. A second request in that time is refused,
 // never queued. Nothing here waits: the socket's events and the reply timer's
 // ticks end a request, and callers look at inFlight().
+//
+// Every request carries transaction identifier 0, so a reply is told from
+// another only by its place in the stream. A request that timed out may
+// still be answered at any time; so nothing more is sent on its link: writes
+// are refused until a connection attempt succeeds, and a manual read makes
+// that attempt first and goes out on the new link.
 
 #include "modbus/modbus_frame.h"
 #include "modbus/modbus_host.h"
+#include "modbus/tcp_connection.h"
 
 #include <array>
 #include <cstdint>
@@ -23,19 +30,19 @@ public:
     // The time-out is a count of reply-timer ticks: the 101st tick declares it.
     static constexpr std::int16_t kTimeOutTicks = 101;
 
-    ModbusRequests(LinkState& link, ModbusHost& host) : link_(link), host_(host) {}
+    ModbusRequests(LinkState& link, ModbusHost& host, TcpConnection& connection)
+        : link_(link), host_(host), connection_(connection)
+    {
+    }
 
     // Values of the next write: entries 0..N-1 go out.
     std::array<std::int32_t, 256> RegValues{};
 
     bool inFlight() const { return replyTimerRunning_ || writeOpen_; }
-    // The reply of a request that timed out is still waited for (on the
-    // reply timer's ticks, for one more time-out); it holds up nothing.
-    bool lateReplyOwed() const { return lateReplyOwed_; }
 
-    // The manual buttons: nothing while a request is in flight; "Device not
-    // connected via TCP/IP" while the socket is not connected. True when the
-    // button may go on.
+    // The manual buttons: nothing while a request is in flight or a read
+    // waits for its new link; "Device not connected via TCP/IP" while the
+    // socket is not connected. True when the button may go on.
     bool manualRequestAllowed();
 
     // Sends the register write: false when it was refused (nothing sent).
@@ -47,6 +54,9 @@ public:
 
     // The manual read of count registers from start; in flight until its
     // reply or an exception reply has been handled, or it has timed out.
+    // After a time-out it waits for a new link first (see above); a failed
+    // attempt sends nothing. Its reply is a function 3 reply with a byte
+    // count of twice the registers asked; any other is not shown.
     void startRead(std::uint16_t start, std::uint16_t count);
 
     // Events of the socket and of the reply timer.
@@ -67,31 +77,23 @@ public:
     std::int16_t ReplyTimerTicks = 0;
 
 private:
+    void sendRead(std::uint16_t start, std::uint16_t count);
     void sent(std::span<const std::uint8_t> frame);
     void handleFrame(std::span<const std::uint8_t> frame);
     void readReply(std::span<const std::uint8_t> frame);
     void endRead();
     void writeReply(std::span<const std::uint8_t> frame);
     void replyTimer(bool running);
-    void endLateReplyWait();
     void endWriteWhenOver();
 
     LinkState& link_;
     ModbusHost& host_;
+    TcpConnection& connection_;
     ReplyFramer framer_;
     bool replyTimerRunning_ = false;  // the request in flight counts its ticks
     bool writeOpen_ = false;     // a write is in flight
-    bool replyWanted_ = false;   // the last request's reply has not yet been handled nor given up
-    // Replies the server still owes on this link, one per request sent. Every
-    // request carries the same transaction identifier, so a reply is told
-    // from another only by its place in the stream: while the reply of a
-    // request that timed out is owed, the next to come is that one.
-    std::uint32_t repliesOwed_ = 0;
-    // A server that swallowed a request never sends its reply: it is waited
-    // for one more time-out and then given up, so that it cannot take the
-    // answers of every later request for its own.
-    bool lateReplyOwed_ = false;
-    std::int16_t lateReplyTicks_ = 0;
+    bool replyWanted_ = false;   // the last request's reply has not yet come nor been given up
+    std::uint16_t readCount_ = 0;  // registers the read in flight asked for
 };
 
 }  // namespace modbus

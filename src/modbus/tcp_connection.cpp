@@ -3,6 +3,7 @@
 #include "common/text_format.h"
 
 #include <limits>
+#include <utility>
 
 namespace modbus {
 
@@ -51,6 +52,7 @@ void TcpConnection::attemptDecided()
 {
     waiting_ = false;
     host_.setConnectWait(false);
+    const std::function<void()> then = std::exchange(then_, {});
     if (host_.State() != kStateConnected) {
         attemptFailed();
         return;
@@ -59,6 +61,8 @@ void TcpConnection::attemptDecided()
     host_.showStatus({"Connected", kGreen});
     link_.ModbusTimedOut = false;
     host_.setReconnectTimer(false);
+    if (then)
+        then();
 }
 
 void TcpConnection::attemptFailed()
@@ -87,7 +91,19 @@ void TcpConnection::closeLink()
         waiting_ = false;
         host_.setConnectWait(false);
     }
+    then_ = {};
     host_.Close();
+}
+
+void TcpConnection::reconnectThen(std::function<void()> then)
+{
+    closeLink();
+    then_ = std::move(then);
+    TCP_connect(1);
+    // No attempt under way: the lock refused it, or it was decided at once
+    // (and then has run or been dropped already).
+    if (!waiting_)
+        then_ = {};
 }
 
 void TcpConnection::TCP_disconnect()

@@ -9,6 +9,7 @@
 #include "settings/tcp_settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace modbus {
@@ -32,6 +33,12 @@ public:
     // Save closes the link whatever follows; an attempt waiting for its
     // outcome is given up without a word.
     void closeLink();
+    // A new link for a request that must not go out on the present one:
+    // closes it and makes one attempt, as the reconnect timer does. `then`
+    // runs once that attempt has connected; it is dropped when the attempt
+    // fails, is refused by the lock or is given up.
+    void reconnectThen(std::function<void()> then);
+    bool awaitingReconnect() const { return static_cast<bool>(then_); }
 
     void Connect_Click() { TCP_connect(1); }
     void cmd_discon_Click();
@@ -53,6 +60,7 @@ private:
     const settings::TcpSettings& tcp_;
     ModbusHost& host_;
     bool waiting_ = false;
+    std::function<void()> then_;  // what waits for the attempt under way to connect
 };
 
 }  // namespace modbus

@@ -29,8 +29,8 @@ struct Config {
     std::int16_t AutoStart = 0;
     std::int16_t SwapDate = 0;
     // A new password the settings file has not taken yet: it holds over what
-    // the file says through every reload, and every save of settings keys
-    // writes it (saveSettings) until one succeeds.
+    // the file says through every reload, and every write of the settings
+    // file carries it (writeUnsavedPassword) until one succeeds.
     std::optional<std::string> UnsavedPassword;
 };
 

@@ -6,19 +6,33 @@
 
 namespace settings {
 
+namespace {
+
+// The settings file, under its usual name before the first load.
+std::string fileOf(const Config& config)
+{
+    return config.ConfigFileName.empty() ? kConfigFileName : config.ConfigFileName;
+}
+
+}  // namespace
+
+bool writeUnsavedPassword(RdWrConfig& cfg, Config& config)
+{
+    // Until the file holds the new password, the next start would bring the old one back.
+    if (!config.UnsavedPassword)
+        return true;
+    if (cfg.WriteCfg(fileOf(config), "PASSWORD", *config.UnsavedPassword) != CfgWrite::Written)
+        return false;
+    config.UnsavedPassword.reset();
+    return true;
+}
+
 bool saveSettings(QWidget* parent, RdWrConfig& cfg, Config& config, std::initializer_list<SettingKey> keys)
 {
-    const std::string file = config.ConfigFileName.empty() ? kConfigFileName : config.ConfigFileName;
     bool saved = true;
     for (const SettingKey& k : keys)
-        saved = cfg.WriteCfg(file, k.key, k.value) == CfgWrite::Written && saved;
-    // Until the file holds the new password, the next start would bring the old one back.
-    if (config.UnsavedPassword) {
-        if (cfg.WriteCfg(file, "PASSWORD", *config.UnsavedPassword) == CfgWrite::Written)
-            config.UnsavedPassword.reset();
-        else
-            saved = false;
-    }
+        saved = cfg.WriteCfg(fileOf(config), k.key, k.value) == CfgWrite::Written && saved;
+    saved = writeUnsavedPassword(cfg, config) && saved;
     if (!saved)
         common::showMessage(parent, kSettingsNotSavedText);
     return saved;

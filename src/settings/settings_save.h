@@ -30,4 +30,11 @@ struct SettingKey {
 // key was saved.
 bool saveSettings(QWidget* parent, RdWrConfig& cfg, Config& config, std::initializer_list<SettingKey> keys);
 
+// Writes a new password the settings file has not taken yet as PASSWORD, and
+// holds it apart no longer once the file has it. Every other writer of the
+// settings file calls this after a write that succeeded, so that no write
+// leaves the old password in the file. False when one is held and the file
+// did not take it.
+bool writeUnsavedPassword(RdWrConfig& cfg, Config& config);
+
 }  // namespace settings

@@ -13,6 +13,7 @@
 #include "monitor/frm_abort.h"
 #include "monitor/main_layout_apply.h"
 #include "settings/password.h"
+#include "settings/settings_save.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,7 +81,10 @@ FrmMain::FrmMain(common::MeasurementData& data, const QString& programFolder, co
 
     timerTcp_.setInterval(300);
     timerTcp_.start();
-    modbus_ = std::make_unique<modbus::ModbusExport>(data_, tcp_, timerTcp_, workingDir_, programFolder_);
+    // The Modbus TCP keys share the settings file: a write of theirs carries a new password not yet in it.
+    modbus_ = std::make_unique<modbus::ModbusExport>(data_, tcp_, timerTcp_, workingDir_, programFolder_,
+                                                     modbus::ModbusTiming{},
+                                                     [this] { settings::writeUnsavedPassword(cfg_, config_); });
 
     endProcess_ = [] { QCoreApplication::exit(0); };
     viewer_ = std::make_unique<viewer::FileViewer>(

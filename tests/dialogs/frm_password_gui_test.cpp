@@ -8,6 +8,8 @@
 #include "dialogs/frm_install.h"
 
 #include "dialogs/dialog_test_support.h"
+#include "modbus/frm_setup_tcp.h"
+#include "modbus/modbus_export.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
 #include "settings/file_io.h"
@@ -334,10 +336,12 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsThe
 // and the next start asks for the new password, not the old one.
 TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
 {
+    const QStringList notSaved{"Ravo-Derevu1|settings could not be saved !"};
     struct LaterSave {
         const char* what;
         std::function<QStringList()> save;                  // the boxes it showed
         std::function<void(std::vector<std::string>&)> own;  // its own keys in the file's lines
+        QStringList whenNotSaved;                            // the boxes it shows when the file takes nothing
     };
     const LaterSave saves[] = {
         {"Setup Installation, OK",
@@ -346,7 +350,7 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
              EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupInstallation));
              return s.messages();
          },
-         [this](std::vector<std::string>& lines) { lines.push_back("LOGDIR=" + folderText() + "/"); }},
+         [this](std::vector<std::string>& lines) { lines.push_back("LOGDIR=" + folderText() + "/"); }, notSaved},
         {"Setup Serial Port, OK",
          [this] {
              ModalScript s({[](QWidget* m) {
@@ -357,7 +361,7 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
              EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
              return s.messages();
          },
-         [](std::vector<std::string>& lines) { lines[1] = "BAUDRATE=57600"; }},
+         [](std::vector<std::string>& lines) { lines[1] = "BAUDRATE=57600"; }, notSaved},
         // Twice a swap: SWAPDATE is back as it was.
         {"Swap Month-Day",
          [this] {
@@ -365,9 +369,33 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
              EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueFile, c().MenueFileSwap));
              return s.messages();
          },
-         [](std::vector<std::string>&) {}},
+         [](std::vector<std::string>&) {}, notSaved},
+        // Its keys share the settings file; a file that takes none is not told.
+        {"Setup Modbus TCP/IP, Save parameters",
+         [this] {
+             ModalScript s;
+             c().setup_tcp->trigger();
+             window->modbusExport().window().Cmd_save->click();
+             window->modbusExport().window().Cmd_close->click();
+             return s.messages();
+         },
+         [](std::vector<std::string>& lines) {
+             lines.insert(lines.end(), {"[Ravo-Derevu1]", "IPAdr=", "IPPort=0", "REGBase= 0", "REGNumber=123",
+                                        "IPAutoC= 0", "IpenaTRS= 0", "Ippolar= 0", "Ipsysstat= 0",
+                                        "Ipparameter= 0", "Sendbase=0"});
+         },
+         {}},
+        // Another refresh rate each time: "fast", then "medium".
+        {"Setup Modbus TCP/IP, a refresh rate",
+         [this] {
+             ModalScript s;
+             modbus::FrmSetupTCP& w = window->modbusExport().window();
+             (w.fast->isChecked() ? w.medium : w.fast)->trigger();
+             return s.messages();
+         },
+         [](std::vector<std::string>& lines) { lines.insert(lines.end(), {"[Ravo-Derevu1]", "IPRefresh= 1"}); },
+         {}},
     };
-    const QStringList notSaved{"Ravo-Derevu1|settings could not be saved !"};
     for (const LaterSave& later : saves) {
         SCOPED_TRACE(later.what);
         start(settingsText(usualLines()));
@@ -379,7 +407,7 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
                 openSetupPassword();
                 EXPECT_EQ(script.messages(), notSaved);
             }
-            EXPECT_EQ(later.save(), notSaved);
+            EXPECT_EQ(later.save(), later.whenNotSaved);
             EXPECT_EQ(settingsBytes(), before);
         }
         EXPECT_EQ(later.save(), QStringList{});

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     modbus::LinkState link;
     CheckingHost host;
-    modbus::ModbusRequests requests(link, host);
+    const settings::TcpSettings tcp;
+    modbus::TcpConnection connection(link, tcp, host);
+    modbus::ModbusRequests requests(link, host, connection);
     if (pending == 1)
         requests.startRead(0, 123);
     else if (pending >= 2)
@@ -71,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(requests.bufferedBytes() < 6 + 253);
         if (ticks && n % 2 == 0)
             requests.Timer1_Timer();
-        check(!host.replyTimer || requests.inFlight() || requests.lateReplyOwed());
-        check(!requests.lateReplyOwed() || host.replyTimer);
+        check(!host.replyTimer || requests.inFlight());
         check(requests.ReplyTimerTicks >= 0 && requests.ReplyTimerTicks < modbus::ModbusRequests::kTimeOutTicks);
         if (n == 0)
             requests.SendComplete();

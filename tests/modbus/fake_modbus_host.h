@@ -52,6 +52,8 @@ public:
     {
         journal.push_back("close");
         state = 0;
+        if (afterClose)
+            afterClose();
     }
     void SendData(std::span<const std::uint8_t> bytes) override
     {
@@ -80,6 +82,7 @@ public:
     std::int16_t state = 0;
     std::int16_t stateAfterConnect = 6;  // 9: the attempt could not even start
     std::function<void()> duringSend;
+    std::function<void()> afterClose;  // as the client tells its requests
     std::vector<std::string> journal;
     std::vector<std::vector<std::uint8_t>> sent;
     std::string host = "10.0.0.5";

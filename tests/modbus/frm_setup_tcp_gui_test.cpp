@@ -27,7 +27,9 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -692,8 +694,8 @@ TEST(FrmSetupTCP, SaveOrAReconnectUnderAWaitingWriteEndsItQuietly)
 }
 
 // Every request carries the same transaction number: the reply to a read
-// that timed out, arriving while the next read is in flight, must not pass
-// for that read's answer.
+// that timed out must not pass for the next read's answer. The next read
+// goes out on a new link, which the late reply never reaches.
 TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
 {
     ModbusPeer peer;
@@ -712,18 +714,19 @@ TEST(FrmSetupTCP, TheLateReplyOfATimedOutReadIsNotTheNextReadsAnswer)
     peer.setDelay(std::chrono::milliseconds(0));
     w.client().Timer1().setInterval(50);
     f.read("10", "1");
-    ASSERT_TRUE(f.settle());
-    EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"}));
+    ASSERT_TRUE(waitUntil([&] { return f.statuses.size() == 3; }));
+    EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Connected", "Registers read"}));
     EXPECT_EQ(f.firstBoxAtRead, QStringList{" 22"});
     EXPECT_EQ(w.Text4[0]->text(), " 22");
     EXPECT_EQ(peer.requestCount(), 2u);
+    EXPECT_EQ(peer.connections(), 2);
 }
 
-// A server that swallows one request and answers everything after it: the
-// lost reply is waited for one more time-out and then given up, so a read
-// 2 s after the time-out shows the server's values, whether the swallowed
-// request was a manual read or an automatic block. The reply timer runs at
-// its real pace here, as the operator meets it.
+// A server that swallows one request and answers everything after it: a
+// read 0.5 s after the time-out goes out on a new link and shows the
+// server's values, whether the swallowed request was a manual read or an
+// automatic block. The reply timer runs at its real pace here, as the
+// operator meets it.
 TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
 {
     const struct {
@@ -734,6 +737,7 @@ TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
         {"automatic block", [](Window& f) { f.w->TCP_send(0, modbus::ParameterData.typ); }},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ModbusPeer peer;
         peer.setHolding(10, 321);
         peer.setHolding(11, 654);
@@ -742,58 +746,132 @@ TEST(FrmSetupTCP, AReadAfterASwallowedRequestIsAnswered)
         FrmSetupTCP& w = *f.w;
         f.connectFresh(peer.port());
         c.swallowed(f);
-        ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); })) << c.name;
-        ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"}) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); }));
+        ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
         QElapsedTimer sinceTimeOut;
         sinceTimeOut.start();
-        ASSERT_TRUE(waitUntil([&] { return sinceTimeOut.elapsed() >= 2000; })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return sinceTimeOut.elapsed() >= 500; }));
 
         f.read("10", "2");
-        ASSERT_TRUE(waitUntil([&] { return f.statuses.size() == 2; })) << c.name;
-        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"})) << c.name;
-        EXPECT_EQ(f.statusColor(), kGreen) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return f.statuses.size() == 3; }));
+        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Connected", "Registers read"}));
+        EXPECT_EQ(f.statusColor(), kGreen);
         EXPECT_EQ((QStringList{w.Text4[0]->text(), w.Text4[1]->text(), w.Text4[2]->text(), w.Text4[122]->text()}),
-                  (QStringList{" 321", " 654", "*****", "*****"}))
-            << c.name;
+                  (QStringList{" 321", " 654", "*****", "*****"}));
+        EXPECT_EQ(peer.connections(), 2);
 
-        // And every read after it.
+        // And every read after it, on that link.
         peer.setHolding(10, 5);
         w.Cmd_read_R->click();
-        ASSERT_TRUE(waitUntil([&] { return w.Text4[0]->text() == " 5"; })) << c.name;
-        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Registers read"})) << c.name;
-        EXPECT_EQ(peer.requestCount(), 3u) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return w.Text4[0]->text() == " 5"; }));
+        EXPECT_EQ(f.statuses, (QStringList{"Modbus Time Out", "Connected", "Registers read"}));
+        EXPECT_EQ(peer.requestCount(), 3u);
+        EXPECT_EQ(peer.connections(), 2);
     }
 }
 
-// A server that answers every request in 2 s, beyond the time-out: the read
-// sent right after the first read's time-out is in flight when that read's
-// reply comes, and its own reply comes after its time-out. Neither reply is
-// ever shown as the second read's values.
-TEST(FrmSetupTCP, AServerAnsweringIn2sNeverGivesAReadTheValuesOfAnother)
+// A read answered with one register more than it asked is not answered:
+// nothing is shown, and the read ends in its time-out.
+TEST(FrmSetupTCP, AReplyWithOneRegisterMoreThanAskedIsNeverShown)
 {
     ModbusPeer peer;
-    peer.setHolding(0, 11);
-    peer.setHolding(10, 22);
-    peer.setDelay(std::chrono::milliseconds(2000));
+    peer.setReply(ModbusPeer::Reply::OneMore);
+    for (int a = 0; a < 130; ++a)
+        peer.setHolding(a, static_cast<std::uint16_t>(a + 1000));
     Window f;
     FrmSetupTCP& w = *f.w;
     f.connectFresh(peer.port());
-    f.read("0", "1");
+    for (QLineEdit* box : w.Text4)
+        box->setText("old");
+    f.read("0", "2");
     ASSERT_TRUE(waitUntil([&] { return !f.statuses.empty(); }));
-    ASSERT_EQ(f.statuses, QStringList{"Modbus Time Out"});
-
-    f.read("10", "1");
-    ASSERT_EQ(peer.requestCount(), 1u);  // the server takes it once it has answered the first
-    const modbus::ModbusRequests& requests = w.client().requests();
-    // Over when the second read has timed out and its reply has come or been given up.
-    ASSERT_TRUE(waitUntil(
-        [&] { return peer.requestCount() == 2 && !requests.inFlight() && !requests.lateReplyOwed(); }, 10000));
-    EXPECT_EQ(w.Text5->text(), "Modbus Time Out");
-    EXPECT_EQ(f.statuses, QStringList{"Modbus Time Out"});  // nothing else in between
-    EXPECT_EQ(f.statusColor(), kRed);
-    EXPECT_TRUE(f.firstBoxAtRead.isEmpty()) << f.firstBoxAtRead.join(",").toStdString();
-    EXPECT_EQ(w.Text4[0]->text(), "0");
-    EXPECT_EQ(peer.requestCount(), 2u);
+    EXPECT_EQ(f.statuses, QStringList{"Modbus Time Out"});
+    EXPECT_TRUE(f.firstBoxAtRead.isEmpty());
+    for (QLineEdit* box : w.Text4)
+        ASSERT_EQ(box->text(), "old");
+    ASSERT_EQ(peer.handled(), 1u);  // it was answered, and with three registers
 }
+
+// A server answering every request later than the time-out (101 ticks of
+// the real reply timer, about 1.6 s), and reads of other starts and counts
+// sent a while after each time-out: every reply the server sends answers
+// its own request, and none is ever shown as another read's values. A last
+// read, answered at once once the server has sent every reply, shows its own.
+struct LateServer {
+    int replyMs;         // the server's answer comes this long after the request
+    int afterTimeOutMs;  // the next read is sent this long after a time-out
+};
+
+void PrintTo(const LateServer& p, std::ostream* out)
+{
+    *out << "reply in " << p.replyMs << " ms, next read " << p.afterTimeOutMs << " ms after a time-out";
+}
+
+class FrmSetupTCPLateServer : public testing::TestWithParam<LateServer> {};
+
+TEST_P(FrmSetupTCPLateServer, NoReadShowsTheValuesOfAnother)
+{
+    const LateServer p = GetParam();
+    ModbusPeer peer;
+    for (int a = 0; a < 500; ++a)
+        peer.setHolding(a, static_cast<std::uint16_t>(a));  // each register holds its own number
+    peer.setDelay(std::chrono::milliseconds(p.replyMs));
+    Window f;
+    FrmSetupTCP& w = *f.w;
+    f.connectFresh(peer.port());
+
+    // Whenever a read is shown: its start and count boxes against its values.
+    QStringList wrong;
+    int ended = 0;  // reads shown or timed out
+    QElapsedTimer sinceTimeOut;
+    QObject::connect(w.Text5, &QLineEdit::textChanged, [&](const QString& t) {
+        if (t == "Modbus Time Out") {
+            ++ended;
+            sinceTimeOut.start();
+        }
+        if (t != "Registers read")
+            return;
+        ++ended;
+        const int start = w.Txt_sendbase->text().toInt();
+        const int count = w.Txt_regnumber->text().toInt();
+        for (int i = 0; i < count; ++i) {
+            const QString shown = w.Text4[static_cast<std::size_t>(i)]->text();
+            if (shown != " " + QString::number(start + i))
+                wrong << QString("read of %1: box %2 shows \"%3\"").arg(start).arg(i).arg(shown);
+        }
+    });
+    const std::pair<const char*, const char*> reads[] = {{"100", "2"}, {"200", "3"}, {"300", "4"}};
+    for (const auto& [start, count] : reads) {
+        const int before = ended;
+        w.Text5->clear();  // so that a second time-out in a row is seen too
+        f.read(start, count);
+        ASSERT_TRUE(waitUntil([&] { return ended > before; }, 10000)) << start;
+        if (w.Text5->text() == "Modbus Time Out")
+            ASSERT_TRUE(waitUntil([&] { return sinceTimeOut.elapsed() >= p.afterTimeOutMs; }));
+    }
+    // The server has sent every reply it owes.
+    ASSERT_TRUE(waitUntil([&] { return peer.handled() == 3; }, 20000));
+    peer.setDelay(std::chrono::milliseconds(0));
+    const int before = ended;
+    w.Text5->clear();
+    f.read("400", "5");
+    ASSERT_TRUE(waitUntil([&] { return ended > before; }, 10000));
+    EXPECT_EQ(w.Text5->text(), "Registers read");
+    EXPECT_EQ(w.Text4[4]->text(), " 404");
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
+    std::vector<int> starts;
+    for (const auto& r : peer.requests())
+        starts.push_back(r.start);
+    EXPECT_EQ(starts, (std::vector<int>{100, 200, 300, 400}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweringLate, FrmSetupTCPLateServer,
+                         testing::Values(LateServer{1700, 500}, LateServer{1700, 1000}, LateServer{1700, 2000},
+                                         LateServer{3300, 500}, LateServer{3300, 1000}, LateServer{3300, 2000},
+                                         LateServer{5000, 500}, LateServer{5000, 1000}, LateServer{5000, 2000}),
+                         [](const testing::TestParamInfo<LateServer>& info) {
+                             return "reply" + std::to_string(info.param.replyMs) + "ms_next" +
+                                    std::to_string(info.param.afterTimeOutMs) + "msAfterTimeOut";
+                         });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,45 @@ TEST(ModbusExport, AServerDownAtStartUpIsRetried)
     peer.start();
     ASSERT_TRUE(waitUntil([&] { return peer.requestCount() >= 1; }));
     EXPECT_EQ(peer.requests()[0].start, 1000);
+}
+
+// A block the server never answers: after its time-out (the real reply
+// tick) the blocks are refused until the reconnect timer's attempt, and
+// then the cycle flows on over the new link, every data type at its registers.
+TEST(ModbusExport, AfterALostBlockTheCycleReconnectsAndFlowsOn)
+{
+    ModbusPeer peer;
+    peer.swallow(1);
+    Export e(peer.port(), {.reconnectMs = 300});
+    e.data.EvaData[0].OmcRelAlarm[2] = 40;
+    e.data.EvaData[0].TdAlarmLevel = 8;
+    e.ex->connectAtStartUp();
+    ASSERT_TRUE(e.settle());
+    QStringList statuses;
+    QObject::connect(e.ex->window().Text5, &QLineEdit::textChanged, [&](const QString& t) { statuses << t; });
+    e.timerTcp.start();
+    // The lost block, then one of each data type on the new link.
+    ASSERT_TRUE(waitUntil([&] { return peer.requestCount() >= 5; }, 10000));
+    e.timerTcp.stop();
+    ASSERT_TRUE(e.settle());
+    ASSERT_GE(statuses.size(), 5);
+    EXPECT_EQ(statuses.mid(0, 2), (QStringList{"Modbus Time Out", "Error writting registers"}));
+    // A tick may also come while the new link is still being made.
+    statuses.removeAll("Error writting registers");
+    EXPECT_EQ(statuses.mid(0, 4),
+              (QStringList{"Modbus Time Out", "TCP IP connection auto reset!", "Connected", "Registers written"}));
+    EXPECT_EQ(peer.connections(), 2);
+    const auto requests = peer.requests();
+    EXPECT_EQ(requests[0].start, 1000);
+    std::vector<int> after;
+    for (std::size_t i = 1; i < 5; ++i)
+        after.push_back(requests[i].start);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<int>{1000, 1113, 1146, 1195}));
+    EXPECT_EQ(peer.holding(1000 + 3), 40);
+    EXPECT_EQ(peer.holding(1195 + 3), 8);
+    EXPECT_FALSE(e.client().link().ModbusTimedOut);
+    EXPECT_FALSE(e.client().Timer_reconnect().isActive());
 }
 
 TEST(ModbusExport, BlocksBeyondTheLastRegisterAreRefusedAndTheCycleGoesOn)

@@ -31,10 +31,16 @@ Bytes readReply(std::uint8_t byteCount, const Bytes& data)
 }
 
 struct Fixture {
-    Fixture() { host.state = 7; }
+    Fixture()
+    {
+        host.state = 7;
+        host.afterClose = [this] { requests.linkReset(); };
+    }
     modbus::LinkState link;
     modbustest::FakeHost host;
-    modbus::ModbusRequests requests{link, host};
+    settings::TcpSettings tcp;
+    modbus::TcpConnection connection{link, tcp, host};
+    modbus::ModbusRequests requests{link, host, connection};
 
     void ticks(int n)
     {
@@ -116,7 +122,7 @@ TEST(ModbusRequests, HundredthTickDoesNothingHundredAndFirstTimesOut)
 
     f.ticks(1);
     EXPECT_EQ(f.host.status, (StatusLine{"Modbus Time Out", kRed}));
-    EXPECT_TRUE(f.host.replyTimer);  // on for the reply still owed
+    EXPECT_FALSE(f.host.replyTimer);
     EXPECT_TRUE(f.link.ModbusTimedOut);
     EXPECT_TRUE(f.host.reconnectTimer);
     EXPECT_FALSE(f.requests.WriteAwaited);
@@ -190,7 +196,7 @@ TEST(ModbusRequests, ManualButtonsNeedTheConnection)
     EXPECT_FALSE(f.requests.manualRequestAllowed());
     EXPECT_EQ(f.host.status, (StatusLine{"Device not connected via TCP/IP", kRed}));
     f.host.state = 7;
-    f.link.ModbusTimedOut = true;  // the read does not care
+    f.link.ModbusTimedOut = true;  // the read makes its own attempt then
     EXPECT_TRUE(f.requests.manualRequestAllowed());
 }
 
@@ -198,19 +204,20 @@ TEST(ModbusRequests, ReadReplyFillsTheBoxes)
 {
     const struct {
         const char* name;
+        std::uint16_t count;
         Bytes reply;
         std::vector<std::string> firstBoxes;  // the rest show "*****"
     } cases[] = {
-        {"two registers", readReply(4, {0x12, 0x34, 0xFF, 0xFF}), {" 4660", " 65535"}},
-        {"byte count 0", readReply(0, {}), {}},
-        {"byte count beyond the frame stops at its end", readReply(8, {0, 7, 0, 8, 0}), {" 7", " 8"}},
-        {"odd byte count takes the last whole pair", readReply(3, {0, 1, 0, 2}), {" 1", " 2"}},
+        {"two registers", 2, readReply(4, {0x12, 0x34, 0xFF, 0xFF}), {" 4660", " 65535"}},
+        {"one register", 1, readReply(2, {0, 0}), {" 0"}},
+        {"the most a read asks", 123, readReply(246, Bytes(246, 1)), std::vector<std::string>(123, " 257")},
     };
     for (const auto& c : cases) {
         Fixture f;
         f.host.boxes.fill("old");
-        f.requests.startRead(65410, 123);
-        EXPECT_EQ(f.host.sent.at(0), (Bytes{0, 0, 0, 0, 0, 6, 1, 3, 255, 130, 0, 123})) << c.name;
+        f.requests.startRead(65410, c.count);
+        EXPECT_EQ(f.host.sent.at(0), (Bytes{0, 0, 0, 0, 0, 6, 1, 3, 255, 130, 0, static_cast<std::uint8_t>(c.count)}))
+            << c.name;
         EXPECT_TRUE(f.requests.inFlight());
         f.arrive(c.reply);
         EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
@@ -218,6 +225,45 @@ TEST(ModbusRequests, ReadReplyFillsTheBoxes)
         for (std::size_t k = 0; k < f.host.boxes.size(); ++k)
             EXPECT_EQ(f.host.boxes[k], k < c.firstBoxes.size() ? c.firstBoxes[k] : "*****") << c.name << " " << k;
     }
+}
+
+// Only a function 3 reply with the registers asked answers a read: any other
+// is not shown, and the read waits on for its own reply.
+TEST(ModbusRequests, AReplyWithOtherRegistersThanAskedIsNoAnswer)
+{
+    const struct {
+        const char* name;
+        Bytes reply;
+    } cases[] = {
+        {"one register more", readReply(6, {0, 7, 0, 8, 0, 9})},
+        {"one register fewer", readReply(2, {0, 7})},
+        {"no registers", readReply(0, {})},
+        {"odd byte count", readReply(3, {0, 7, 0})},
+        {"byte count beyond the frame", readReply(4, {0, 7, 0})},
+        {"other function with the right byte count", {0, 0, 0, 0, 0, 7, 1, 4, 4, 0, 7, 0, 8}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.host.boxes.fill("old");
+        f.requests.startRead(10, 2);
+        f.ticks(50);
+        f.arrive(c.reply);
+        EXPECT_TRUE(f.host.statuses.empty()) << c.name;
+        EXPECT_EQ(f.host.boxes[0], "old") << c.name;
+        EXPECT_TRUE(f.requests.inFlight()) << c.name;
+        f.arrive(readReply(4, {0, 1, 0, 2}));
+        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
+        EXPECT_EQ(f.host.boxes[0], " 1") << c.name;
+        EXPECT_EQ(f.host.boxes[1], " 2") << c.name;
+        EXPECT_EQ(f.host.boxes[2], "*****") << c.name;
+        EXPECT_FALSE(f.requests.inFlight()) << c.name;
+    }
+    // Without its own reply the read times out.
+    Fixture f;
+    f.requests.startRead(10, 2);
+    f.arrive(readReply(6, {0, 7, 0, 8, 0, 9}));
+    f.ticks(101);
+    EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Modbus Time Out"});
 }
 
 TEST(ModbusRequests, ReadStopsAtTheLastBox)
@@ -228,7 +274,7 @@ TEST(ModbusRequests, ReadStopsAtTheLastBox)
         data.push_back(1);
         data.push_back(static_cast<std::uint8_t>(i));
     }
-    f.requests.startRead(0, 123);
+    f.requests.startRead(0, 125);
     f.arrive(readReply(250, data));
     EXPECT_EQ(f.host.boxes[0], " 256");
     EXPECT_EQ(f.host.boxes[122], " 378");
@@ -313,132 +359,106 @@ TEST(ModbusRequests, AShortReplyIsNeverTakenForAnAcknowledgement)
 }
 
 // Every request carries transaction 0, so a reply that comes after its
-// request was given up would pass for the answer to the next one: it is
-// dropped wherever it comes, and the next request gets its own answer.
-TEST(ModbusRequests, AReplyOfARequestGivenUpIsDropped)
+// request timed out would pass for the answer to the next one on its link:
+// it is dropped, and nothing more goes out on that link.
+TEST(ModbusRequests, TheLateReplyOfATimedOutRequestIsDropped)
 {
-    const Bytes lateRead = readReply(2, {0, 77});
-    const struct {
-        const char* name;
-        bool firstIsRead;
-        bool secondIsRead;  // the request sent after the time-out
-        Bytes late;
-    } cases[] = {
-        {"write timed out, nothing sent since", false, false, kAck},
-        {"read timed out, nothing sent since", true, false, lateRead},
-        {"read timed out, a second read in flight", true, true, lateRead},
-        {"write timed out, a read in flight", false, true, kAck},
-    };
-    for (const auto& c : cases) {
+    for (const bool read : {false, true}) {
         Fixture f;
-        ASSERT_NO_FATAL_FAILURE(f.timedOut(c.firstIsRead)) << c.name;
-        if (c.secondIsRead) {
-            ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
-            f.requests.startRead(0, 1);
-        }
-        f.arrive(c.late);
-        EXPECT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
-        EXPECT_EQ(f.host.boxes[0], "old") << c.name;
-        EXPECT_TRUE(f.link.ModbusTimedOut) << c.name;
-        if (!c.secondIsRead) {
-            EXPECT_FALSE(f.requests.inFlight()) << c.name;
-            continue;
-        }
-        EXPECT_TRUE(f.requests.inFlight()) << c.name;
-        f.arrive(readReply(2, {1, 0}));
-        EXPECT_EQ(f.host.boxes[0], " 256") << c.name;
-        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
-        EXPECT_FALSE(f.requests.inFlight()) << c.name;
+        ASSERT_NO_FATAL_FAILURE(f.timedOut(read)) << read;
+        f.arrive(read ? readReply(2, {0, 77}) : kAck);
+        EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Modbus Time Out"}) << read;
+        EXPECT_EQ(f.host.boxes[0], "old") << read;
+        EXPECT_TRUE(f.link.ModbusTimedOut) << read;
+        EXPECT_FALSE(f.requests.inFlight()) << read;
+        EXPECT_FALSE(f.host.replyTimer) << read;
+        EXPECT_FALSE(f.requests.startWrite(0, 1)) << read;
+        EXPECT_EQ(f.host.sent.size(), 1u) << read;
     }
 }
 
-// A server that swallowed one request owes its reply for good: the reply is
-// waited for one more time-out (101 ticks after the time-out), then given up,
-// so that the next read is answered by its own reply instead of every reply
-// being taken for the lost one.
-TEST(ModbusRequests, TheReplyOfATimedOutRequestIsWaitedForOneMoreTimeOut)
+// After a time-out a read is never sent on the old link: the click first
+// makes an attempt as the reconnect timer does (the link closed, a new one
+// asked for), and the read goes out only once that attempt has connected.
+TEST(ModbusRequests, AfterATimeOutAReadGoesOutOnANewLinkOnly)
 {
     const struct {
         const char* name;
-        bool firstIsRead;
-        int ticksBeforeRead;  // ticks of the wait for the owed reply before the read goes out
-        int ticksAfterRead;
-        bool answered;  // the first reply that comes is the read's
+        bool locked;                        // the lock refuses the attempt
+        void (*attempt)(Fixture&);          // what becomes of the attempt
+        std::vector<std::string> statuses;  // after "Modbus Time Out"
+        bool readSent;
     } cases[] = {
-        {"read timed out, read sent at tick 100 of the wait", true, 100, 0, false},
-        {"read timed out, read sent after tick 101", true, 101, 0, true},
-        {"read timed out, read sent 2 s after (125 ticks)", true, 125, 0, true},
-        {"write timed out, read sent at tick 100 of the wait", false, 100, 0, false},
-        {"write timed out, read sent after tick 101", false, 101, 0, true},
-        {"read in flight at tick 100 of the wait", true, 50, 50, false},
-        {"read in flight when the wait ends at tick 101", true, 50, 51, true},
+        {"the attempt connects", false,
+         [](Fixture& f) {
+             f.host.state = 7;
+             f.connection.stateChanged();
+         },
+         {"Connected"}, true},
+        {"the attempt is refused", false,
+         [](Fixture& f) {
+             f.host.state = 9;
+             f.connection.stateChanged();
+         },
+         {"Can't connect to 10.0.0.5  State:  9"}, false},
+        {"the attempt is still under way when the wait is over", false,
+         [](Fixture& f) { f.connection.connectWaitOver(); }, {"Can't connect to 10.0.0.5  State:  6"}, false},
+        {"Save gives the attempt up and connects anew", false,
+         [](Fixture& f) {
+             f.connection.closeLink();
+             f.connection.TCP_connect(1);
+             f.host.state = 7;
+             f.connection.stateChanged();
+         },
+         {"Connected"}, false},
+        {"the reconnect timer's tick gives it up and connects anew", false,
+         [](Fixture& f) {
+             f.connection.Timer_reconnect_Timer();
+             f.host.state = 7;
+             f.connection.stateChanged();
+         },
+         {"TCP IP connection auto reset!", "Connected"}, false},
+        {"the lock refuses the attempt", true, [](Fixture&) {}, {"Connection locked"}, false},
     };
-    for (const auto& c : cases) {
-        Fixture f;
-        ASSERT_NO_FATAL_FAILURE(f.timedOut(c.firstIsRead)) << c.name;
-        f.ticks(c.ticksBeforeRead);
-        ASSERT_TRUE(f.requests.manualRequestAllowed()) << c.name;
-        f.requests.startRead(10, 1);
-        f.ticks(c.ticksAfterRead);
-        f.arrive(readReply(2, {1, 0}));
-        if (c.answered) {
-            EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
-            EXPECT_EQ(f.host.boxes[0], " 256") << c.name;
-            EXPECT_FALSE(f.requests.inFlight()) << c.name;
-            EXPECT_FALSE(f.host.replyTimer) << c.name;
-            continue;
+    for (const bool firstIsRead : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (firstIsRead ? ", read timed out" : ", write timed out"));
+            Fixture f;
+            ASSERT_NO_FATAL_FAILURE(f.timedOut(firstIsRead));
+            f.host.journal.clear();
+            f.link.TcpConnectLocked = c.locked;
+            ASSERT_TRUE(f.requests.manualRequestAllowed());
+            f.requests.startRead(10, 2);
+            EXPECT_EQ(f.host.sent.size(), 1u);
+            if (!c.locked) {
+                EXPECT_EQ(f.host.journal, (std::vector<std::string>{"close", "connect 10.0.0.5 502", "wait"}));
+                // Meanwhile the buttons do nothing, not even say so.
+                EXPECT_FALSE(f.requests.manualRequestAllowed());
+                f.requests.startRead(20, 1);
+                EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Modbus Time Out"});
+            }
+            c.attempt(f);
+            std::vector<std::string> statuses{"Modbus Time Out"};
+            statuses.insert(statuses.end(), c.statuses.begin(), c.statuses.end());
+            EXPECT_EQ(f.host.statuses, statuses);
+            EXPECT_FALSE(f.connection.awaitingReconnect());
+            if (!c.readSent) {
+                EXPECT_EQ(f.host.sent.size(), 1u);
+                EXPECT_FALSE(f.requests.inFlight());
+                continue;
+            }
+            ASSERT_EQ(f.host.sent.size(), 2u);
+            EXPECT_EQ(f.host.sent[1], (Bytes{0, 0, 0, 0, 0, 6, 1, 3, 0, 10, 0, 2}));
+            EXPECT_FALSE(f.link.ModbusTimedOut);
+            EXPECT_FALSE(f.host.reconnectTimer);
+            f.arrive(readReply(4, {0, 1, 0, 2}));
+            EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen}));
+            EXPECT_EQ(f.host.boxes[1], " 2");
         }
-        // Taken for the owed reply and dropped; the read's own reply follows.
-        EXPECT_EQ(f.host.status.text, "Modbus Time Out") << c.name;
-        EXPECT_EQ(f.host.boxes[0], "old") << c.name;
-        EXPECT_TRUE(f.requests.inFlight()) << c.name;
-        f.arrive(readReply(2, {0, 5}));
-        EXPECT_EQ(f.host.status, (StatusLine{"Registers read", kGreen})) << c.name;
-        EXPECT_EQ(f.host.boxes[0], " 5") << c.name;
-        EXPECT_FALSE(f.host.replyTimer) << c.name;
     }
 }
 
-// The wait for an owed reply runs on the reply timer without making a
-// request of it: the send cycle and the buttons are not held up, and the
-// timer stops when the reply comes or is given up.
-TEST(ModbusRequests, TheWaitForAnOwedReplyKeepsTheReplyTimerOnly)
-{
-    for (const bool replyComes : {false, true}) {
-        Fixture f;
-        f.write();
-        f.ticks(101);
-        EXPECT_TRUE(f.host.replyTimer) << replyComes;
-        EXPECT_FALSE(f.requests.inFlight()) << replyComes;
-        f.ticks(100);
-        EXPECT_TRUE(f.host.replyTimer) << replyComes;
-        if (replyComes)
-            f.arrive(kAck);
-        else
-            f.ticks(1);
-        EXPECT_FALSE(f.host.replyTimer) << replyComes;
-        EXPECT_EQ(f.host.statuses, std::vector<std::string>{"Modbus Time Out"}) << replyComes;
-        // Given up or come, the next reply belongs to the next read.
-        f.requests.startRead(0, 1);
-        f.arrive(readReply(2, {0, 9}));
-        EXPECT_EQ(f.host.boxes[0], " 9") << replyComes;
-    }
-    // Nothing owed when the request's reply came and was no answer, nor
-    // after the link has been closed.
-    Fixture f;
-    f.write();
-    f.arrive(kWriteException);
-    f.ticks(101);
-    EXPECT_EQ(f.host.status.text, "Modbus Time Out");
-    EXPECT_FALSE(f.host.replyTimer);
-    Fixture closed;
-    closed.write();
-    closed.ticks(101);
-    closed.requests.linkReset();
-    EXPECT_FALSE(closed.host.replyTimer);
-}
-
-TEST(ModbusRequests, AfterATimeOutWritesAreRefusedAndReadsStillGoOut)
+TEST(ModbusRequests, AfterATimeOutWritesAreRefusedUntilAnAttemptSucceeds)
 {
     Fixture f;
     f.write();
@@ -447,9 +467,14 @@ TEST(ModbusRequests, AfterATimeOutWritesAreRefusedAndReadsStillGoOut)
     EXPECT_FALSE(f.requests.startWrite(0, 1));
     EXPECT_EQ(f.host.status.text, "Error writting registers");
     EXPECT_TRUE(f.host.reconnectTimer);
-    ASSERT_TRUE(f.requests.manualRequestAllowed());
+    EXPECT_EQ(f.host.sent.size(), 1u);
+    // The read's attempt connects: writes go out again.
     f.requests.startRead(0, 1);
-    EXPECT_EQ(f.host.sent.size(), 2u);
+    f.host.state = 7;
+    f.connection.stateChanged();
+    f.arrive(readReply(2, {0, 1}));
+    f.write();
+    EXPECT_EQ(f.host.sent.size(), 3u);
 }
 
 // Save or a reconnect closes the link under a request: it was given up, not

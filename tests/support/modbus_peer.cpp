@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -176,7 +177,13 @@ void ModbusPeer::serve(int fd, std::vector<int>& clients)
         const std::lock_guard lock(mutex_);
         requests_.push_back(r);
     }
+    answer(fd, query, length, r.function, forget);
+    ++handled_;
+}
 
+void ModbusPeer::answer(int fd, const std::uint8_t* query, int length, int function,
+                        const std::function<void()>& forget)
+{
     // Only this thread counts the swallowed requests down.
     if (swallow_ > 0) {
         --swallow_;
@@ -201,6 +208,14 @@ void ModbusPeer::serve(int fd, std::vector<int>& clients)
             forget();
         else if (pause(30))
             sendAll(fd, reply.data() + half, reply.size() - half);
+        break;
+    }
+    case Reply::OneMore: {
+        std::vector<std::uint8_t> asked(query, query + length);
+        if (function == MODBUS_FC_READ_HOLDING_REGISTERS && length >= kHeader + 5)
+            asked[kHeader + 4] = static_cast<std::uint8_t>(asked[kHeader + 4] + 1);  // counts up to 123 here
+        const auto reply = libmodbusReply(asked.data(), length, false);
+        sendAll(fd, reply.data(), reply.size());
         break;
     }
     case Reply::Silent: break;

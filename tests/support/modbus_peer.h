@@ -3,13 +3,16 @@
 // register map (65536 holding registers) in a thread of its own, with
 // switches to misbehave as real servers do: answer late, answer with an
 // exception, split a reply, close in the middle of one, stay silent, drop the
-// connection, answer garbage, swallow a number of requests,
-// send bytes unasked, or be stopped so that connections are refused.
+// connection, answer garbage, answer a read with one register more than
+// asked, swallow a number of requests, send bytes unasked, or be stopped so
+// that connections are refused. It serves one request at a time, whichever
+// connection it came on.
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +32,7 @@ public:
         Silent,     // no reply at all
         Drop,       // the connection closed instead of a reply
         Garbage,    // bytes that are no reply
+        OneMore,    // a read answered with one register more than asked
     };
 
     struct Request {
@@ -62,6 +66,8 @@ public:
 
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
+    // Requests the server is done with: answered as the switches say, or swallowed.
+    std::size_t handled() const { return handled_; }
     int connections() const { return connections_; }
     std::uint16_t holding(int address) const;
     void setHolding(int address, std::uint16_t value);
@@ -70,6 +76,7 @@ private:
     void listen();
     void run(int listenFd);
     void serve(int fd, std::vector<int>& clients);
+    void answer(int fd, const std::uint8_t* query, int length, int function, const std::function<void()>& forget);
     bool pause(int ms);  // false when the peer is being stopped
     std::vector<std::uint8_t> libmodbusReply(const std::uint8_t* query, int length, bool exception);
 
@@ -83,6 +90,7 @@ private:
     std::atomic<int> delayMs_{0};
     std::atomic<int> swallow_{0};
     std::atomic<int> connections_{0};
+    std::atomic<std::size_t> handled_{0};
     std::atomic<bool> stopping_{false};
     int wake_[2] = {-1, -1};
     std::thread thread_;
