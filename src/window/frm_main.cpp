@@ -9,6 +9,7 @@
 #include "instruments/strip_chart.h"
 #include "link/serial_port.h"
 #include "modbus/modbus_export.h"
+#include "monitor/chart_channels.h"
 #include "monitor/chart_print.h"
 #include "monitor/frm_abort.h"
 #include "monitor/main_layout_apply.h"
@@ -120,7 +121,7 @@ void FrmMain::connectMenus()
     connect(c_.MenueStartStop, &QAction::triggered, this, &FrmMain::MenueStartStop_Click);
     connect(c_.MenueFileExit, &QAction::triggered, this, &FrmMain::MenueFileExit_Click);
     connect(c_.MenuFilePrint, &QAction::triggered, this, &FrmMain::printplot);
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= monitor::kDisplayValues; ++k)
         connect(c_.OptionDisplayGauge[k], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 OptionDisplayGauge_Click();

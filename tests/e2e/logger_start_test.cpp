@@ -151,7 +151,7 @@ TEST(LoggerStart, NamedPipeWhereTheProgramWritesIsRefused)
          {}, {"Ravo-Derevu1: Directory for Logfile doesn't exist, start setup Installation ! 2"}},
         {"the event file", [](const LoggerFolder& f) { return f.eventFile(); }, {},
          {"Ravo-Derevu1: Directory for Eventfile doesn't exist, start setup Installation ! 3"}},
-        // A corrected key is written in place when the temporary name is taken.
+        // A pipe under the old temporary name does not stop the corrected key being saved.
         {"the settings file's temporary name",
          [](const LoggerFolder& f) { return fs::path(f.settingsFile().string() + ".tmp"); },
          [](const LoggerFolder& f) { replaceInFile(f.settingsFile(), "REFRESH=1", "REFRESH=5"); },
