@@ -13,8 +13,10 @@
 # - the logger's resident memory, sampled every 10 s (VmRSS, and the part of
 #   it in the chart's slabs, the mappings it asks huge pages for), grew from
 #   minute 2 to the end by no more than the chart's own points and slabs of
-#   that time, the event box's new lines and a small allowance
-#   (bench/soak/memory_growth.h says how).
+#   that time, the event box's new lines and an allowance of 32 KiB and
+#   6 KiB a minute, which a leak of 20 KiB a minute exceeds from a 5-minute
+#   run on (bench/soak/memory_growth.h says how). A shorter run cannot tell
+#   such a leak from the logger's own ups and downs, so it is not accepted.
 #
 # The alarms come every 20 s, not faster: every event adds a line to the
 # window's event box, whose memory grows with its text until it holds its
@@ -22,14 +24,15 @@
 # 20 KiB a minute.
 #
 # Prints the figures and PASS or FAIL (exit status 1). Not run by CI.
-# Usage: bench/soak.sh [minutes, default 10, at least 3] [build folder, default build]
+# Usage: bench/soak.sh [minutes, default 10, at least 5] [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes="${1:-10}"
 build="$(realpath "${2:-build}")"
-if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 3 ]; then
-  echo "usage: bench/soak.sh [minutes, at least 3] [build folder]" >&2
+if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 5 ]; then
+  echo "usage: bench/soak.sh [minutes, at least 5: a shorter run cannot tell a leak of 20 KiB a minute" \
+    "from the logger's own ups and downs] [build folder]" >&2
   exit 2
 fi
 cmake --build "$build" --target ravo-logger evaluator-sim line-relay modbus-server soak-check >/dev/null

@@ -73,11 +73,27 @@ MemoryVerdict checkMemoryGrowth(const std::vector<MemorySample>& samples, const 
     const auto from = std::find_if(samples.begin(), samples.end(),
                                    [](const MemorySample& s) { return s.seconds >= kWindowStartSeconds; });
     if (from == samples.end() || from + 1 == samples.end()) {
-        v.noWindow = "no samples after minute 2: the run must last at least 3 minutes";
+        v.notJudged = "no samples after minute 2: the run must last at least " + std::to_string(kLeastRunMinutes) +
+                      " minutes";
         return v;
     }
     v.from = *from;
     v.to = samples.back();
+    const double windowSeconds = v.to.seconds - v.from.seconds;
+    if (windowSeconds < kLeastWindowSeconds) {
+        char why[256];
+        std::snprintf(why, sizeof why,
+                      "from %.0f s to %.0f s is too short to tell a leak of %ld KiB a minute from the logger's own "
+                      "ups and downs: the run must last at least %ld minutes",
+                      v.from.seconds, v.to.seconds, kLeakKibPerMinute, kLeastRunMinutes);
+        v.notJudged = why;
+        return v;
+    }
+    if (v.from.chartKib < 0 || v.to.chartKib < 0) {
+        v.notJudged = "the chart's slabs cannot be told apart (no mapping asks for huge pages): filled page by page, "
+                      "its points step up by more than a leak leaves";
+        return v;
+    }
 
     const long rowsFrom = rowsAt(v.from.seconds);
     const long rowsTo = rowsAt(v.to.seconds);
@@ -85,20 +101,16 @@ MemoryVerdict checkMemoryGrowth(const std::vector<MemorySample>& samples, const 
     v.pointsKib = kibOf(static_cast<double>(v.rows * (kChartChannels * kValueBytes + kXBytes)));
     v.summariesKib = kibOf(static_cast<double>(v.rows * kChartChannels) * kSummaryBytes);
     v.newSlabsKib = (slabsFor(rowsTo) - slabsFor(rowsFrom)) * kSlabKib;
-    const long chartMost = v.pointsKib + v.newSlabsKib;
-    if (v.from.chartKib >= 0 && v.to.chartKib >= 0) {
-        // A partly written page at each end of every channel's and X's run of points.
-        const long pages = (kChartChannels + 1) * kPageKib;
-        v.chartCreditKib = std::clamp(v.to.chartKib - v.from.chartKib, 0L, chartMost + pages);
-    } else {
-        v.chartCreditKib = chartMost;
-    }
+    // A partly written page at each end of every channel's and X's run of points.
+    const long pages = (kChartChannels + 1) * kPageKib;
+    v.chartCreditKib = std::clamp(v.to.chartKib - v.from.chartKib, 0L, v.pointsKib + v.newSlabsKib + pages);
     const auto boxFull = eventSeconds.begin() + static_cast<long>(std::min(eventSeconds.size(), kEventBoxLines));
     v.eventLines = std::count_if(eventSeconds.begin(), boxFull,
                                  [&](double t) { return t > v.from.seconds && t <= v.to.seconds; });
     v.eventsKib = kibOf(static_cast<double>(v.eventLines * kEventLineBytes));
+    v.allowanceKib = kAllowanceKib + static_cast<long>(std::ceil(kAllowanceKibPerMinute * windowSeconds / 60));
     v.growthKib = v.to.residentKib - v.from.residentKib;
-    v.allowedKib = v.chartCreditKib + v.summariesKib + v.eventsKib + kAllowanceKib;
+    v.allowedKib = v.chartCreditKib + v.summariesKib + v.eventsKib + v.allowanceKib;
     v.pass = v.growthKib <= v.allowedKib;
     return v;
 }
@@ -107,8 +119,8 @@ std::string describe(const MemoryVerdict& v)
 {
     std::string out;
     char line[512];
-    if (!v.noWindow.empty()) {
-        out += "memory: " + v.noWindow + "\n";
+    if (!v.notJudged.empty()) {
+        out += "memory not judged: " + v.notJudged + "\n";
     } else {
         std::snprintf(line, sizeof line, "memory from %.0f s to %.0f s: VmRSS %ld -> %ld KiB, growth %ld KiB\n",
                       v.from.seconds, v.to.seconds, v.from.residentKib, v.to.residentKib, v.growthKib);
@@ -117,18 +129,16 @@ std::string describe(const MemoryVerdict& v)
                       "chart: %ld rows (x %ld channels: points and X %ld KiB, summaries %ld KiB), new slabs %ld KiB\n",
                       v.rows, kChartChannels, v.pointsKib, v.summariesKib, v.newSlabsKib);
         out += line;
-        if (v.from.chartKib >= 0 && v.to.chartKib >= 0)
-            std::snprintf(line, sizeof line, "chart's slabs resident: %ld -> %ld KiB\n", v.from.chartKib,
-                          v.to.chartKib);
-        else
-            std::snprintf(line, sizeof line, "chart's slabs not told apart: its points and new slabs counted whole\n");
+        std::snprintf(line, sizeof line, "chart's slabs resident: %ld -> %ld KiB\n", v.from.chartKib, v.to.chartKib);
         out += line;
         std::snprintf(line, sizeof line, "event lines: %ld (x %ld bytes: %ld KiB)\n", v.eventLines, kEventLineBytes,
                       v.eventsKib);
         out += line;
         std::snprintf(line, sizeof line,
-                      "allowed: chart %ld + summaries %ld + event lines %ld + allowance %ld = %ld KiB\n",
-                      v.chartCreditKib, v.summariesKib, v.eventsKib, kAllowanceKib, v.allowedKib);
+                      "allowed: chart %ld + summaries %ld + event lines %ld + allowance %ld (%ld and %ld a minute "
+                      "of the window) = %ld KiB\n",
+                      v.chartCreditKib, v.summariesKib, v.eventsKib, v.allowanceKib, kAllowanceKib,
+                      kAllowanceKibPerMinute, v.allowedKib);
         out += line;
     }
     out += v.pass ? "memory: PASS\n" : "memory: FAIL\n";

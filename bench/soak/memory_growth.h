@@ -15,8 +15,10 @@
 //   nothing more; elsewhere the points become resident page by page as they
 //   are written. So the chart is credited with what its slabs (the mappings
 //   it asks huge pages for) really grew by, up to its points and new slabs
-//   of that time and a partly written page per chunk; where the slabs cannot
-//   be told apart, with all of its points and new slabs;
+//   of that time and a partly written page per chunk. Where the slabs
+//   cannot be told apart (no mapping asks for huge pages) the memory is not
+//   judged: points filled page by page step up by a page a channel, some
+//   390 KiB, every 256 s, which hides a leak or makes one of nothing;
 // - the chart's summaries, which lie beside its slabs: a min/max pair of 8
 //   bytes per 32 and per 256 points;
 // - the event box: every event line the logger records is also a line of
@@ -24,8 +26,19 @@
 //   its 60,000 characters (some 1,200 lines: only the first kEventBoxLines
 //   of the run count); kEventLineBytes a line, a little above what it was
 //   seen to take;
-// - kAllowanceKib for all the rest: less than a leak of 20 KiB a minute
-//   leaves in the 8 minutes of a 10-minute run.
+// - an allowance for all the rest: kAllowanceKib for the logger's own ups
+//   and downs, which do not grow with the run (a clean run went up to 37 KiB
+//   above the credits, about as much within 3 minutes as within 8), and
+//   kAllowanceKibPerMinute of the window for a slow drift, which the
+//   recorded runs do not show but a longer run may. A leak of
+//   kLeakKibPerMinute leaves more than that in a window of
+//   kLeastWindowSeconds, and 14 KiB more for each further minute.
+//
+// A shorter window is not judged: in its first two minutes such a leak is
+// hardly more than those ups and downs (a planted one showed 8 KiB above a
+// clean run after one minute, 20 after two), not least as the allocator
+// first hands out memory already resident. So a run lasts at least
+// kLeastRunMinutes.
 
 #include <cstddef>
 #include <iosfwd>
@@ -39,7 +52,15 @@ inline constexpr double kRowsPerSecond = 4;
 inline constexpr long kChartChannels = 96;
 inline constexpr long kEventLineBytes = 640;
 inline constexpr std::size_t kEventBoxLines = 1400;
-inline constexpr long kAllowanceKib = 96;
+inline constexpr long kAllowanceKib = 32;
+inline constexpr long kAllowanceKibPerMinute = 6;
+inline constexpr long kLeakKibPerMinute = 20;
+inline constexpr long kLeastRunMinutes = 5;
+// The window of a kLeastRunMinutes run, less a sample's interval.
+inline constexpr double kLeastWindowSeconds = kLeastRunMinutes * 60 - kWindowStartSeconds - 10;
+static_assert(kLeakKibPerMinute * kLeastWindowSeconds / 60 >
+                  kAllowanceKib + kAllowanceKibPerMinute * kLeastWindowSeconds / 60,
+              "a leak of kLeakKibPerMinute must exceed the allowance of the shortest window judged");
 
 struct MemorySample {
     double seconds = 0;    // since the chart's first row
@@ -56,7 +77,7 @@ std::vector<double> readEventSeconds(std::istream& eventFile);
 
 struct MemoryVerdict {
     bool pass = false;
-    std::string noWindow;  // why there is nothing to compare, if so
+    std::string notJudged;  // why the memory cannot be judged, if so
     MemorySample from, to;
     long rows = 0;          // chart rows added in the window
     long pointsKib = 0;     // their values and X
@@ -65,6 +86,7 @@ struct MemoryVerdict {
     long chartCreditKib = 0;
     long eventLines = 0;  // added to the event box in the window
     long eventsKib = 0;
+    long allowanceKib = 0;  // kAllowanceKib and the per-minute part for the window
     long growthKib = 0;
     long allowedKib = 0;
 };

@@ -4,7 +4,8 @@
 // its display tick (5 KiB every 15 s). Both were taken where the chart's
 // slabs are backed by huge pages; each is also shown as a machine without
 // them would see it, the chart's points becoming resident page by page as
-// they are written.
+// they are written. Each is cut to every length from 3 minutes on, as a
+// shorter run of the script would have sampled it.
 
 #include "soak/memory_growth.h"
 
@@ -50,35 +51,73 @@ RecordedRun withoutHugePages(RecordedRun run, bool slabsToldApart = true)
     return run;
 }
 
-struct Case {
+// What a run of `minutes` would have sampled: the samples up to its end and
+// the one after the logger caught up, a few seconds later.
+RecordedRun cutTo(RecordedRun run, int minutes)
+{
+    const double end = minutes * 60.0 + 5;
+    std::erase_if(run.samples, [&](const MemorySample& s) { return s.seconds > end; });
+    std::erase_if(run.events, [&](double t) { return t > end; });
+    return run;
+}
+
+enum class Verdict { pass, fail, notJudged };
+
+struct Series {
     const char* name;
     RecordedRun run;
-    bool pass;
+    Verdict verdict;
+};
+
+struct Case {
+    std::string name;
+    RecordedRun run;
+    std::size_t recordedSamples, recordedEvents;
+    Verdict verdict;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class RecordedRuns : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RecordedRuns, TheLoggerPassesAndTheLeakFails)
+// Every series at every length from 3 minutes to the whole recorded run;
+// under 5 minutes none is judged. Longer runs than recorded are left to the
+// rule's arithmetic: the allowance grows by 6 KiB a minute, the leak by 20.
+std::vector<Case> everyLength()
 {
-    const Case& c = GetParam();
-    ASSERT_GT(c.run.samples.size(), 50u) << "the recorded run is missing";
-    ASSERT_GT(c.run.events.size(), 100u);
-    const soak::MemoryVerdict v = soak::checkMemoryGrowth(c.run.samples, c.run.events);
-    EXPECT_TRUE(v.noWindow.empty());
-    EXPECT_EQ(v.pass, c.pass) << soak::describe(v);
-    EXPECT_TRUE(soak::describe(v).ends_with(c.pass ? "memory: PASS\n" : "memory: FAIL\n"));
+    const Series series[] = {
+        {"flat", recorded("flat"), Verdict::pass},
+        {"leaking", recorded("leak"), Verdict::fail},
+        {"flat_without_huge_pages", withoutHugePages(recorded("flat")), Verdict::pass},
+        {"leaking_without_huge_pages", withoutHugePages(recorded("leak")), Verdict::fail},
+        // Slabs that cannot be told apart: the chart's page steps (the clean run
+        // would fail at 5 and 9 minutes, the leak pass at 8) are not judged.
+        {"flat_slabs_not_told_apart", withoutHugePages(recorded("flat"), false), Verdict::notJudged},
+        {"leaking_slabs_not_told_apart", withoutHugePages(recorded("leak"), false), Verdict::notJudged},
+    };
+    std::vector<Case> cases;
+    for (const Series& s : series)
+        for (int minutes = 3; minutes <= 10; ++minutes)
+            cases.push_back({std::string(s.name) + "_" + std::to_string(minutes) + "_min", cutTo(s.run, minutes),
+                             s.run.samples.size(), s.run.events.size(), minutes < 5 ? Verdict::notJudged : s.verdict});
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MemoryRule, RecordedRuns,
-    ::testing::Values(Case{"flat", recorded("flat"), true}, Case{"leaking", recorded("leak"), false},
-                      Case{"flat_without_huge_pages", withoutHugePages(recorded("flat")), true},
-                      Case{"leaking_without_huge_pages", withoutHugePages(recorded("leak")), false},
-                      // Slabs that cannot be told apart: all of the chart's points are allowed.
-                      Case{"flat_slabs_not_told_apart", withoutHugePages(recorded("flat"), false), true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+class RecordedRuns : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RecordedRuns, TheLoggerPassesAndTheLeakFailsAtEveryLengthJudged)
+{
+    const Case& c = GetParam();
+    ASSERT_GT(c.recordedSamples, 50u) << "the recorded run is missing";
+    ASSERT_GT(c.recordedEvents, 100u);
+    const soak::MemoryVerdict v = soak::checkMemoryGrowth(c.run.samples, c.run.events);
+    const std::string text = soak::describe(v);
+    EXPECT_EQ(v.pass, c.verdict == Verdict::pass) << text;
+    EXPECT_EQ(v.notJudged.empty(), c.verdict != Verdict::notJudged) << text;
+    EXPECT_EQ(text.starts_with("memory not judged: "), c.verdict == Verdict::notJudged) << text;
+    EXPECT_TRUE(text.ends_with(c.verdict == Verdict::pass ? "memory: PASS\n" : "memory: FAIL\n")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryRule, RecordedRuns, ::testing::ValuesIn(everyLength()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The event box's lines are allowed for: the same run with 300 more event
 // lines at 200 s, and the memory they take from then on, still passes; its
@@ -103,7 +142,7 @@ TEST(MemoryRule, ARunEndingAtMinuteTwoHasNothingToCompare)
     std::erase_if(run.samples, [](const MemorySample& s) { return s.seconds > soak::kWindowStartSeconds + 5; });
     const soak::MemoryVerdict v = soak::checkMemoryGrowth(run.samples, run.events);
     EXPECT_FALSE(v.pass);
-    EXPECT_NE(v.noWindow, "");
+    EXPECT_NE(v.notJudged, "");
 }
 
 }  // namespace
