@@ -614,7 +614,8 @@ TEST_P(FrmMainFileOrPrintDialogTest, AlarmUnderItCanBeConfirmedWhileItsOwnersSta
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, FrmMainFileOrPrintDialogTest,
-                         ::testing::Values(FileOrPrintDialog::Load, FileOrPrintDialog::ChangeDir, FileOrPrintDialog::Print),
+                         ::testing::Values(FileOrPrintDialog::Load, FileOrPrintDialog::ChangeDir,
+                                           FileOrPrintDialog::Print),
                          [](const ::testing::TestParamInfo<FileOrPrintDialog>& info) {
                              switch (info.param) {
                              case FileOrPrintDialog::Load: return std::string("Load");
