@@ -1,5 +1,7 @@
 #include "common/common_dialog.h"
 
+#include "common/owner_modality.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -28,6 +30,7 @@ void CommonDialog::show(bool save)
 {
     // Qt's own dialog, the same on every desktop and answerable in tests.
     QFileDialog dialog(parent_);
+    holdUpOnlyItsOwners(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

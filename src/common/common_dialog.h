@@ -2,6 +2,8 @@
 // The file dialog of the logger, in the shape its callers use it: a filter and
 // a preset name written before it is shown, a modal open or save form, and
 // afterwards the full path of the chosen file, or an empty name after a cancel.
+// Shown from a window on screen, it holds up that window and its owners only,
+// as the message boxes do, so that the alarm window stays confirmable.
 
 #include <QString>
 #include <QStringList>

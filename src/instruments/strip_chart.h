@@ -183,7 +183,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Lets the operator pick the printer; false when cancelled.
+    // Lets the operator pick the printer; false when cancelled. The dialog
+    // holds up only the chart's window and its owners, as a message box does.
     virtual bool choosePrinter(QPrinter& printer);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "instruments/strip_chart.h"
 #include "common/message_box.h"
+#include "common/owner_modality.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -16,6 +17,7 @@ namespace instruments {
 bool iStripChartX::choosePrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, this);
+    common::holdUpOnlyItsOwners(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

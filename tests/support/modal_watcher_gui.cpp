@@ -58,6 +58,10 @@ bool answerFileDialog(QWidget* modal, const QString& path)
         dialog->reject();
         return true;
     }
+    // selectFile() leaves the file name box as it is while it has the focus
+    // (the operator may be typing), as it has once the dialog is active.
+    if (QWidget* focus = dialog->focusWidget())
+        focus->clearFocus();
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept();  // runs QFileDialog's own accept
     return true;

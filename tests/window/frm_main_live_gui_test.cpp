@@ -7,6 +7,7 @@
 #include "common/date_time.h"
 #include "common/measurement_data.h"
 #include "dialogs/frm_comm_port.h"
+#include "dialogs/frm_install.h"
 #include "instruments/axis_ticks.h"
 #include "instruments/led.h"
 #include "instruments/linear_gauge.h"
@@ -18,6 +19,7 @@
 #include "link/serial_port.h"
 #include "settings/password.h"
 #include "support/modal_watcher_gui.h"
+#include "support/poppler_gui.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 #include "../link/telegrams.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QFontInfo>
@@ -34,9 +37,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -45,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -471,6 +478,152 @@ TEST_F(FrmMainLiveTest, ConfirmTakesNoSecondClickUnderTheBoxOfItsOwnFailedLine)
     EXPECT_EQ(QString::fromStdString(eventFile()).count("Mainalarm confirmed by user!"), 1);
     EXPECT_EQ(c().Txt_event->toPlainText().count("Mainalarm confirmed by user"), 1);
 }
+
+enum class FileOrPrintDialog { Load, ChangeDir, Print };
+
+class FrmMainFileOrPrintDialogTest : public FrmMainLiveTest, public ::testing::WithParamInterface<FileOrPrintDialog> {};
+
+// The file and print dialogs hold up the windows they come from, as the
+// message boxes do: with the alarm window open, "confirm" takes the operator's
+// click under File > "Load", the installation dialog's "Change Dir" and
+// "Print xy diagram" and records the confirmation once, while the main window
+// (and the installation dialog under its file dialog) takes no click and no
+// key, so that no command runs again into itself; the dialog then does its
+// work as ever.
+TEST_P(FrmMainFileOrPrintDialogTest, AlarmUnderItCanBeConfirmedWhileItsOwnersStayHeld)
+{
+    const FileOrPrintDialog of = GetParam();
+    ASSERT_TRUE(showAt(false));
+    stop();
+    data.sensors.word(1, common::StatusWord) = 0x0080;
+    window->DisplayLiveData();
+    monitor::FrmAlert* alert = window->alarmWindow();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(exposed(alert));
+
+    const QString fileToLoad = QStringLiteral(TEST_DATA_DIR) + "/viewer/eight_sensors.nrd";
+    const std::filesystem::path otherDir = folder / "other logs";
+    std::filesystem::create_directory(otherDir);
+    const QString pdf = QString::fromStdString((folder / "chart.pdf").string());
+    QPushButton* zoom = c().cmd_zoom_xy;
+    QMenuBar* bar = window->menuBar();
+    const QPoint fileTitle = bar->actionGeometry(c().MenueFile->menuAction()).center();
+    // The main window's answer to a click on a button, a key for its focused
+    // button and a click on the "File" menu.
+    const auto mainTakesInput = [&] {
+        const QString beforeClick = zoom->text();
+        clickThroughWindowSystem(zoom);
+        const bool clicked = zoom->text() != beforeClick;
+        const QString beforeKey = zoom->text();
+        zoom->setFocus();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+        const bool keyed = zoom->text() != beforeKey;
+        clickThroughWindowSystem(bar, fileTitle);
+        const bool menuOpened = c().MenueFile->isVisible();
+        c().MenueFile->hide();
+        return std::array{clicked, keyed, menuOpened};
+    };
+
+    dialogs::FrmInstall* install = nullptr;
+    int fileDialogs = 0;
+    bool confirmedUnderIt = false;
+    int eventBoxLines = -1;
+    std::array<bool, 3> mainUnderIt{true, true, true};
+    bool installHeld = false;
+    bool openAfterTheClicks = false;
+    QString dirShown;
+    // What the operator does while the file or print dialog is open.
+    const auto underTheDialog = [&](QDialog* dialog) {
+        ASSERT_TRUE(exposed(dialog));
+        clickThroughWindowSystem(alert->CmdAck);
+        confirmedUnderIt = testsupport::waitUntil([&] { return window->alarmWindow() == nullptr; }, 2000);
+        // Read now: a loaded file replaces what the event box holds.
+        eventBoxLines = static_cast<int>(c().Txt_event->toPlainText().count("Mainalarm confirmed by user"));
+        mainUnderIt = mainTakesInput();
+        if (install) {
+            clickThroughWindowSystem(install->CommandDir);
+            installHeld = fileDialogs == 1;
+        }
+        openAfterTheClicks = dialog->isVisible();
+    };
+    watcher.setAnswer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->accept();  // recorded, and none expected
+        } else if (auto* d = qobject_cast<dialogs::FrmInstall*>(modal)) {
+            install = d;
+            ASSERT_TRUE(exposed(d));
+            d->CommandDir->click();
+            dirShown = d->TxtDir->text();
+            d->CmdOk->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (++fileDialogs > 1) {
+                files->reject();  // "Change Dir" took a click under its own dialog
+                return;
+            }
+            underTheDialog(files);
+            testsupport::answerFileDialog(files, of == FileOrPrintDialog::Load
+                                                     ? fileToLoad
+                                                     : QString::fromStdString((otherDir / "x.nrd").string()));
+        } else if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+            underTheDialog(print);
+            auto* name = print->findChild<QLineEdit*>("filename");
+            ASSERT_NE(name, nullptr);
+            name->setText(pdf);
+            print->accept();
+        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+            ADD_FAILURE() << other->windowTitle().toStdString();
+            other->reject();
+        }
+    });
+    switch (of) {
+    case FileOrPrintDialog::Load: c().MenueFileLoad->trigger(); break;
+    case FileOrPrintDialog::ChangeDir: c().MenueSetupInstallation->trigger(); break;
+    case FileOrPrintDialog::Print: c().MenuFilePrint->trigger(); break;
+    }
+
+    EXPECT_EQ(fileDialogs, of == FileOrPrintDialog::Print ? 0 : 1);
+    EXPECT_TRUE(confirmedUnderIt);
+    EXPECT_EQ(eventBoxLines, 1);
+    EXPECT_EQ(QString::fromStdString(eventFile()).count("Mainalarm confirmed by user!"), 1);
+    EXPECT_EQ(QString::fromStdString(dataLog()).count("Mainalarm confirmed by user!"), 1);
+    EXPECT_EQ(mainUnderIt, (std::array{false, false, false}));  // neither button, key nor menu reached it
+    EXPECT_EQ(installHeld, of == FileOrPrintDialog::ChangeDir);
+    EXPECT_TRUE(openAfterTheClicks);
+    EXPECT_EQ(watcher.messages(), QStringList{});
+
+    // The dialog did its work.
+    switch (of) {
+    case FileOrPrintDialog::Load:
+        EXPECT_TRUE(window->fileViewer().FileLoaded());
+        EXPECT_TRUE(window->windowTitle().endsWith(" *** Loaded File:" + fileToLoad + "  ***"))
+            << window->windowTitle().toStdString();
+        break;
+    case FileOrPrintDialog::ChangeDir:
+        EXPECT_EQ(dirShown.toStdString(), otherDir.string() + "/");
+        EXPECT_NE(readFile(folder / "Ravo-derevu1.ini").find("\r\nLOGDIR=" + otherDir.string() + "/\r\n"),
+                  std::string::npos)
+            << readFile(folder / "Ravo-derevu1.ini");
+        break;
+    case FileOrPrintDialog::Print:
+        EXPECT_TRUE(testsupport::popplerOutput("pdftotext", {pdf, "-"}).contains("RAVO xy diagram"));
+        break;
+    }
+    // The main window takes each of them again: the ones above were held up,
+    // not lost on the way.
+    EXPECT_EQ(mainTakesInput(), (std::array{true, true, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FrmMainFileOrPrintDialogTest,
+                         ::testing::Values(FileOrPrintDialog::Load, FileOrPrintDialog::ChangeDir,
+                                           FileOrPrintDialog::Print),
+                         [](const ::testing::TestParamInfo<FileOrPrintDialog>& info) {
+                             switch (info.param) {
+                             case FileOrPrintDialog::Load: return std::string("Load");
+                             case FileOrPrintDialog::ChangeDir: return std::string("ChangeDir");
+                             case FileOrPrintDialog::Print: return std::string("Print");
+                             }
+                             return std::string();
+                         });
 
 // A fixed border with a maximize button: the normal window keeps its design
 // size whatever it is dragged to, maximizing fills the screen, and restoring
