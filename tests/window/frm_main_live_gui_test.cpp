@@ -78,6 +78,12 @@ private:
     int& beeps_;
 };
 
+// True once the window system shows w.
+bool exposed(QWidget* w)
+{
+    return testsupport::waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
+}
+
 class FrmMainLiveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,6 +115,15 @@ protected:
         window->DisplayLiveData();
         if (window->alarmWindow())
             window->alarmWindow()->dropWithoutConfirmation();
+    }
+    // Sensor 1's main alarm and one tick: the alarm window once the window
+    // system shows it, or null.
+    monitor::FrmAlert* raiseMainAlarm()
+    {
+        data.sensors.word(1, common::StatusWord) = 0x0080;
+        window->DisplayLiveData();
+        monitor::FrmAlert* alert = window->alarmWindow();
+        return alert && exposed(alert) ? alert : nullptr;
     }
     // Stops the measurement with the stop password.
     void stop()
@@ -369,11 +384,6 @@ void clickThroughWindowSystem(QWidget* w, std::optional<QPoint> at = std::nullop
                       w->mapTo(w->window(), at.value_or(w->rect().center())));
 }
 
-bool exposed(QWidget* w)
-{
-    return testsupport::waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
-}
-
 }  // namespace
 
 // A message box over a dialog while the alarm window is open: the box holds up
@@ -383,11 +393,8 @@ TEST_F(FrmMainLiveTest, AlarmUnderAMessageBoxOfADialogCanBeConfirmed)
 {
     ASSERT_TRUE(showAt(false));
     stop();
-    data.sensors.word(1, common::StatusWord) = 0x0080;
-    window->DisplayLiveData();
-    monitor::FrmAlert* alert = window->alarmWindow();
+    monitor::FrmAlert* alert = raiseMainAlarm();
     ASSERT_NE(alert, nullptr);
-    ASSERT_TRUE(exposed(alert));
     QRadioButton* option = c().OptionDisplayGauge[3];
     ASSERT_TRUE(option->isVisible());
     ASSERT_FALSE(option->isChecked());
@@ -445,11 +452,8 @@ TEST_F(FrmMainLiveTest, AlarmUnderAMessageBoxOfADialogCanBeConfirmed)
 TEST_F(FrmMainLiveTest, ConfirmTakesNoSecondClickUnderTheBoxOfItsOwnFailedLine)
 {
     ASSERT_TRUE(showAt(false));
-    data.sensors.word(1, common::StatusWord) = 0x0080;
-    window->DisplayLiveData();
-    monitor::FrmAlert* alert = window->alarmWindow();
+    monitor::FrmAlert* alert = raiseMainAlarm();
     ASSERT_NE(alert, nullptr);
-    ASSERT_TRUE(exposed(alert));
     int confirms = 0;
     QObject::connect(alert->CmdAck, &QPushButton::clicked, [&] { ++confirms; });
     // The day's data-log file can no longer be appended to.
@@ -495,11 +499,8 @@ TEST_P(FrmMainFileOrPrintDialogTest, AlarmUnderItCanBeConfirmedWhileItsOwnersSta
     const FileOrPrintDialog of = GetParam();
     ASSERT_TRUE(showAt(false));
     stop();
-    data.sensors.word(1, common::StatusWord) = 0x0080;
-    window->DisplayLiveData();
-    monitor::FrmAlert* alert = window->alarmWindow();
+    monitor::FrmAlert* alert = raiseMainAlarm();
     ASSERT_NE(alert, nullptr);
-    ASSERT_TRUE(exposed(alert));
 
     const QString fileToLoad = QStringLiteral(TEST_DATA_DIR) + "/viewer/eight_sensors.nrd";
     const std::filesystem::path otherDir = folder / "other logs";
