@@ -91,7 +91,6 @@ void FileViewer::connectMenus()
 
 void FileViewer::MenueFileLoad_Click()
 {
-    ctx_.data.PeakAccelPresent = false;
     CommonDialog1.Filter = kLogFileFilter;
     CommonDialog1.FileName.clear();
     CommonDialog1.ShowOpen();
@@ -114,6 +113,9 @@ void FileViewer::loadFile(QString path)
         return;
     }
 
+    // Only a file's own records tell that it has the peak acceleration; a Load
+    // that ends before here leaves the live values' meaning as it was.
+    ctx_.data.PeakAccelPresent = false;
     FileModeFlag_ = 1;
     FileLoaded_ = true;
     ctx_.window.setWindowTitle(QStringLiteral("Tarquen / Tivex Data Logger ") + common::kVersionText +

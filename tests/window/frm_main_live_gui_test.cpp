@@ -50,6 +50,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -1152,6 +1154,67 @@ TEST_F(FrmMainLiveTest, AnotherGaugeOptionLeavesBoxesWithoutAValueEmpty)
             EXPECT_EQ(c().iLinearGaugeX1[i]->Position(), design[i].position);
             EXPECT_EQ(c().iLinearGaugeX1[i]->PositionMin(), design[i].minimum);
             EXPECT_EQ(c().iLinearGaugeX1[i]->GetPointerColor(0), design[i].pointer);
+        }
+    }
+}
+
+// A Load that loads nothing changes nothing: between measurements of
+// 12-word telegrams, value 1 stays the peak acceleration (its box in whole
+// tenths of g, a black pointer) after a cancelled file dialog and after a
+// file that cannot be read, not the opacity under the peak caption.
+TEST_F(FrmMainLiveTest, ALoadThatLoadsNothingKeepsThePeakAccelerationOnValueOne)
+{
+    // Opacity and peak acceleration differ in each sensor, so either shows.
+    const std::vector<std::uint16_t> sent[] = {{1234, 11, 460, 81, 250, 950, 0, 0, 0, 812, 0, 37},
+                                               {120, 22, 470, 82, 103, 940, 0, 0, 0, 823, 0, 1234}};
+    for (int s = 1; s <= 2; ++s) {
+        const std::string telegram = linktest::sensorTelegram(s - 1, sent[s - 1]);
+        pty.write(telegram);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dataLog().ends_with(telegram); })) << s;
+    }
+    window->DisplayLiveData();
+    stop();
+    const std::string pipe = (folder / "pipe.nrd").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    struct Case {
+        const char* what;
+        bool load;
+        QString chosen;     // the file dialog's answer: "" cancels it
+        QStringList boxes;  // the message boxes the Load shows
+    };
+    const Case cases[] = {
+        {"no Load yet", false, "", {}},
+        {"a cancelled Load", true, "", {}},
+        {"a Load of a file that cannot be read", true, QString::fromStdString(pipe),
+         {"Ravo-Derevu1|" + QString::fromStdString(pipe) + " file cannot be read !"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.load) {
+            const int before = static_cast<int>(watcher.messages().size());
+            int fileDialogs = 0;
+            watcher.setAnswer([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    box->accept();
+                else if (testsupport::answerFileDialog(modal, k.chosen))
+                    ++fileDialogs;
+            });
+            c().MenueFileLoad->trigger();
+            EXPECT_EQ(fileDialogs, 1);
+            EXPECT_EQ(watcher.messages().mid(before), k.boxes);
+            ASSERT_FALSE(window->fileViewer().FileLoaded());
+        }
+        c().OptionDisplayGauge[5]->click();  // "Oilmist mg/l"
+        c().OptionDisplayGauge[1]->click();
+        EXPECT_EQ(c().OptionDisplayGauge[1]->text(), "Peak accel. 1/10 g");
+        EXPECT_EQ(c().CheckChartDisplay[1]->text(), "Peak accel. 1/10 g");
+        const std::pair<QString, double> shown[] = {{"4", 3.7}, {"123", 123.4}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(c().TextGauge[i]->text(), shown[i].first);
+            EXPECT_NEAR(c().iLinearGaugeX1[i]->Position(), shown[i].second, 1e-9);
+            EXPECT_EQ(c().iLinearGaugeX1[i]->GetPointerColor(0), 0x000000u);
         }
     }
 }
