@@ -89,9 +89,9 @@ void FrmPassword::CmdOk_Click()
         return;
     }
     // The new password holds for this run at once, through every reload of
-    // the settings; the file takes it now or with the next save that succeeds.
+    // the settings; the file takes it now or with the next write that succeeds.
     config_.Password = *stored;
-    config_.UnsavedPassword = stored;
+    cfg_.HoldPassword(*stored);
     settings::saveSettings(this, cfg_, config_, {});
     accept();
 }

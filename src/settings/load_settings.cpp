@@ -176,7 +176,7 @@ void LoadSettings(Config& config, std::string& baudSetting, RdWrConfig& cfg, Set
         msg = kMsgRefresh;
     }
 
-    config.Password = config.UnsavedPassword ? *config.UnsavedPassword : cfg.ReadCfg(file, "PASSWORD");
+    config.Password = cfg.UnsavedPassword() ? *cfg.UnsavedPassword() : cfg.ReadCfg(file, "PASSWORD");
 
     config.LogDir = cfg.ReadCfg(file, "LOGDIR");
     if (config.LogDir.empty()) {

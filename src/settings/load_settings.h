@@ -4,7 +4,6 @@
 // replaced, the serial port test-opened, and one message box for the operator.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "settings/rd_wr_config.h"
@@ -28,14 +27,12 @@ struct Config {
     std::string LogDir;            // ends in "/"; file names are appended to it
     std::int16_t AutoStart = 0;
     std::int16_t SwapDate = 0;
-    // A new password the settings file has not taken yet: it holds over what
-    // the file says through every reload, and every write of the settings
-    // file carries it (writeUnsavedPassword) until one succeeds.
-    std::optional<std::string> UnsavedPassword;
 };
 
 // Loads the main settings into config and baudSetting (the baud rate given to
-// the serial port: BAUDRATE, or "9600" when that is empty). Always returns; a
+// the serial port: BAUDRATE, or "9600" when that is empty). A password that
+// cfg holds for the file is the stop password, whatever the file says; any
+// repair written on the way carries it into the file. Always returns; a
 // failure on the way ends loading there, the members read so far keeping their
 // new values and the rest their old ones, with no message and "Start" as it was.
 void LoadSettings(Config& config, std::string& baudSetting, RdWrConfig& cfg, SettingsHost& host);

@@ -80,15 +80,18 @@ CfgWrite RdWrConfig::WriteCfg(const std::string& file, const std::string& key, c
 
 bool RdWrConfig::CreateCfg(const std::string& file, const std::string& line)
 {
-    return replaceFile(pathOf(file), line + "\r\n");
+    return CreateCfg(file, std::vector<std::string>{line});
 }
 
 bool RdWrConfig::CreateCfg(const std::string& file, const std::vector<std::string>& lines)
 {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += singleLine(line) + "\r\n";
-    return replaceFile(pathOf(file), bytes);
+    configLineCount_ = 0;
+    for (const std::string& line : lines) {
+        if (configLineCount_ == kMaxLines)
+            break;
+        configLines_[static_cast<std::size_t>(configLineCount_++)] = singleLine(line);
+    }
+    return WriteCfgFile(file);
 }
 
 CfgWrite RdWrConfig::WriteCfgHeader(const std::string& file, const std::string& header)
@@ -99,12 +102,31 @@ CfgWrite RdWrConfig::WriteCfgHeader(const std::string& file, const std::string& 
     return WriteCfgFile(file) ? CfgWrite::Written : CfgWrite::WriteFailed;
 }
 
+bool RdWrConfig::carryUnsavedPassword()
+{
+    if (!unsavedPassword_)
+        return false;
+    int i = findKey("PASSWORD");
+    if (i < 0) {
+        if (configLineCount_ >= kMaxLines)
+            return false;
+        i = configLineCount_++;
+    }
+    configLines_[static_cast<std::size_t>(i)] = "PASSWORD=" + singleLine(*unsavedPassword_);
+    return true;
+}
+
 bool RdWrConfig::WriteCfgFile(const std::string& file)
 {
+    const bool carried = carryUnsavedPassword();
     std::string bytes;
     for (int i = 0; i < configLineCount_; ++i)
         bytes += configLines_[static_cast<std::size_t>(i)] + "\r\n";
-    return replaceFile(pathOf(file), bytes);
+    if (!replaceFile(pathOf(file), bytes))
+        return false;
+    if (carried)
+        unsavedPassword_.reset();
+    return true;
 }
 
 }  // namespace settings

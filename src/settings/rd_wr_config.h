@@ -3,13 +3,16 @@
 // at most 30 of them. This is the only code that touches that file. Keys are
 // compared exactly (case counts); lines of any other form (a section header,
 // a blank line, the Modbus TCP section's keys) are carried along untouched.
-// There is no cache: every call reads the whole file again.
+// There is no cache: every call reads the whole file again. A new stop
+// password the file has not taken yet is held here, so that every rewrite
+// carries it.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/file_io.h"
@@ -49,14 +52,24 @@ public:
     CfgWrite WriteCfg(const std::string& file, const std::string& key, const std::string& value);
     // Makes the file hold just this one line. False when it cannot be written.
     bool CreateCfg(const std::string& file, const std::string& line);
-    // Makes the file hold exactly these lines, in one replacement: a reader,
-    // a crash or a power cut finds the old file or the whole new one.
+    // Makes the file hold exactly these lines (the first 30), in one
+    // replacement: a reader, a crash or a power cut finds the old file or the
+    // whole new one.
     bool CreateCfg(const std::string& file, const std::vector<std::string>& lines);
     // Replaces line 1 with header and rewrites the file; nothing when the
     // file is missing or empty.
     CfgWrite WriteCfgHeader(const std::string& file, const std::string& header);
-    // Writes slots 1..ConfigLineCount as the file's whole content.
+    // Writes slots 1..ConfigLineCount as the file's whole content. Every
+    // rewrite above ends here, and carries a held password (see below).
     bool WriteCfgFile(const std::string& file);
+
+    // A new stop password (stored form) the file has not taken yet: every
+    // rewrite puts it in as PASSWORD, in place of the file's own line or
+    // appended while there is room, and once one has, it is held no longer.
+    // Until then it holds over what the file says; the next start would
+    // otherwise bring the old password back.
+    void HoldPassword(std::string stored) { unsavedPassword_ = std::move(stored); }
+    const std::optional<std::string>& UnsavedPassword() const { return unsavedPassword_; }
 
     CfgFileState lastReadState() const { return lastReadState_; }
     const std::filesystem::path& programFolder() const { return programFolder_; }
@@ -73,11 +86,15 @@ private:
     std::optional<CfgWrite> readForRewrite(const std::string& file);
     // Index of the first of the valid slots that holds key=..., or -1.
     int findKey(const std::string& key) const;
+    // Puts a held password into the slots; false when none is held or it
+    // finds no room.
+    bool carryUnsavedPassword();
 
     std::filesystem::path programFolder_;
     std::array<std::string, kMaxLines> configLines_{};
     std::int16_t configLineCount_ = 0;
     CfgFileState lastReadState_ = CfgFileState::Missing;
+    std::optional<std::string> unsavedPassword_;
 };
 
 }  // namespace settings

@@ -16,18 +16,14 @@ std::string fileOf(const Config& config)
 
 }  // namespace
 
-bool writeUnsavedPassword(RdWrConfig& cfg, Config& config)
+bool writeUnsavedPassword(RdWrConfig& cfg, const Config& config)
 {
-    // Until the file holds the new password, the next start would bring the old one back.
-    if (!config.UnsavedPassword)
-        return true;
-    if (cfg.WriteCfg(fileOf(config), "PASSWORD", *config.UnsavedPassword) != CfgWrite::Written)
-        return false;
-    config.UnsavedPassword.reset();
-    return true;
+    // The rewrite carries the held password, and holds it no longer once written.
+    return !cfg.UnsavedPassword() ||
+           cfg.WriteCfg(fileOf(config), "PASSWORD", *cfg.UnsavedPassword()) == CfgWrite::Written;
 }
 
-bool saveSettings(QWidget* parent, RdWrConfig& cfg, Config& config, std::initializer_list<SettingKey> keys)
+bool saveSettings(QWidget* parent, RdWrConfig& cfg, const Config& config, std::initializer_list<SettingKey> keys)
 {
     bool saved = true;
     for (const SettingKey& k : keys)

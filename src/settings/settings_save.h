@@ -22,19 +22,17 @@ struct SettingKey {
 
 // Writes the keys in order into the settings file (config's ConfigFileName,
 // the usual name before the first load), each one even when an earlier one
-// failed. A new password the file has not taken yet (config.UnsavedPassword)
-// goes with them as PASSWORD, and is no longer held apart once the file has
-// it. When any did not reach the file (a missing, unreadable or read-only
-// file, a full file without the key), one box "settings could not be saved !"
-// with the program's title and no icon tells the operator. True when every
-// key was saved.
-bool saveSettings(QWidget* parent, RdWrConfig& cfg, Config& config, std::initializer_list<SettingKey> keys);
+// failed. A new password the file has not taken yet (cfg.UnsavedPassword)
+// goes with them as PASSWORD. When any did not reach the file (a missing,
+// unreadable or read-only file, a full file without the key), one box
+// "settings could not be saved !" with the program's title and no icon tells
+// the operator. True when every key was saved.
+bool saveSettings(QWidget* parent, RdWrConfig& cfg, const Config& config, std::initializer_list<SettingKey> keys);
 
-// Writes a new password the settings file has not taken yet as PASSWORD, and
-// holds it apart no longer once the file has it. Every other writer of the
-// settings file calls this after a write that succeeded, so that no write
-// leaves the old password in the file. False when one is held and the file
-// did not take it.
-bool writeUnsavedPassword(RdWrConfig& cfg, Config& config);
+// Writes a new password the settings file has not taken yet as PASSWORD.
+// The Modbus TCP keys, written into the same file by other means, call this
+// after a write that succeeded, so that no write leaves the old password in
+// the file. False when one is held and the file did not take it.
+bool writeUnsavedPassword(RdWrConfig& cfg, const Config& config);
 
 }  // namespace settings

@@ -331,9 +331,10 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordHoldsThroughTheNextExchangesAndStopsThe
 
 // The settings file cannot be rewritten for a while (no file of the process
 // may grow, root included) when the new password is saved. Whichever command
-// saves settings next: while the file still cannot be written it stays as it
-// was; the first save that succeeds writes the new password with its own key,
-// and the next start asks for the new password, not the old one.
+// writes settings next, a reload repairing a value among them: while the file
+// still cannot be written it stays as it was; the first write that succeeds
+// carries the new password with its own key, and the next start asks for the
+// new password, not the old one.
 TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
 {
     const QStringList notSaved{"Ravo-Derevu1|settings could not be saved !"};
@@ -342,6 +343,8 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
         std::function<QStringList()> save;                  // the boxes it showed
         std::function<void(std::vector<std::string>&)> own;  // its own keys in the file's lines
         QStringList whenNotSaved;                            // the boxes it shows when the file takes nothing
+        std::function<void()> outside = {};                  // a change to the file from outside, after the start
+        QStringList whenSaved = {};                          // the boxes it shows when the file takes it
     };
     const LaterSave saves[] = {
         {"Setup Installation, OK",
@@ -395,10 +398,26 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
          },
          [](std::vector<std::string>& lines) { lines.insert(lines.end(), {"[Ravo-Derevu1]", "IPRefresh= 1"}); },
          {}},
+        // The reload puts REFRESH=2 back; one that cannot ends without a box.
+        {"the reload after an out-of-range value",
+         [this] {
+             ModalScript s({[](QWidget* m) { as<dialogs::FrmCommPort>(m)->CmdCancel->click(); }});
+             EXPECT_TRUE(dialogtest::chooseFromMenu(*window, c().MenueSetup, c().MenueSetupSerial));
+             return s.messages();
+         },
+         [](std::vector<std::string>&) {}, {},
+         [this] {
+             std::string bytes = settingsBytes();
+             bytes.replace(bytes.find("\r\nREFRESH=2\r\n"), 13, "\r\nREFRESH=9\r\n");
+             testsupport::writeFile(settingsPath(), bytes);
+         },
+         {"Ravo-logger.ini   File Error!!|Please reenter settings with menu Setup, check setup chart, refresh time ! !"}},
     };
     for (const LaterSave& later : saves) {
         SCOPED_TRACE(later.what);
         start(settingsText(usualLines()));
+        if (later.outside)
+            later.outside();
         const std::string before = settingsBytes();
         {
             testsupport::FileSizeLimit limit(before.size() - 1);
@@ -410,7 +429,7 @@ TEST_F(FrmPasswordTest, AnUnsavedPasswordIsWrittenByTheNextSaveThatSucceeds)
             EXPECT_EQ(later.save(), later.whenNotSaved);
             EXPECT_EQ(settingsBytes(), before);
         }
-        EXPECT_EQ(later.save(), QStringList{});
+        EXPECT_EQ(later.save(), later.whenSaved);
         std::vector<std::string> expected = usualLines();
         expected[4] = "PASSWORD=" + storedPassword();
         later.own(expected);
@@ -441,7 +460,7 @@ TEST(FrmPassword, AHashThatCannotBeMadeIsToldAsSuchAndKeepsTheOldPassword)
     EXPECT_EQ(script.messages(), QStringList{"Ravo-Derevu1|password could not be changed !"});
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(config.Password, oldStored);
-    EXPECT_FALSE(config.UnsavedPassword);
+    EXPECT_FALSE(cfg.UnsavedPassword());
     EXPECT_EQ(testsupport::readFile(folder / dialogtest::kSettingsName), before);
 }
 

@@ -694,14 +694,53 @@ TEST_F(LoadSettingsTest, APasswordTheFileDidNotTakeHoldsOverWhatTheFileSays)
         SCOPED_TRACE(c.what);
         fs::remove(file());
         c.file();
-        config.UnsavedPassword = "$argon2id$held";
+        cfg.HoldPassword("$argon2id$held");
         load();
         EXPECT_EQ(config.Password, "$argon2id$held");
     }
-    config.UnsavedPassword.reset();
+    cfg = settings::RdWrConfig(dir.path());  // nothing held
     putValid();
     load();
     EXPECT_EQ(config.Password, "secret");
+}
+
+// Whatever a load repairs in the file, the rewrite carries a password the file
+// did not take, so that the next start asks for it; a load that repairs
+// nothing leaves the file as it is and the password held.
+TEST_F(LoadSettingsTest, EveryRepairOfALoadCarriesAHeldPassword)
+{
+    const std::string held = "$argon2id$held";
+    struct Case {
+        const char* what;
+        Lines before;
+        Lines after;
+    };
+    Lines editedHeader = validLines();
+    editedHeader[0] = kHeader + " ";
+    Lines otherVersion = validLines();
+    otherVersion[0] = "[RAVO-LOGGER Version 3.15]";
+    const Case cases[] = {
+        {"a port out of range", validLines({{"COM", "0"}}), validLines({{"COM", "1"}, {"PASSWORD", held}})},
+        {"an empty baud rate", validLines({{"BAUDRATE", ""}}),
+         validLines({{"BAUDRATE", "9600"}, {"PASSWORD", held}})},
+        {"a refresh out of range", validLines({{"REFRESH", "9"}}),
+         validLines({{"REFRESH", "2"}, {"PASSWORD", held}})},
+        {"a header saved by an editor", editedHeader, validLines({{"PASSWORD", held}})},
+        {"another version's file, rebuilt", otherVersion,
+         {kHeader, "COM=1", "BAUDRATE=9600", "INSTALLATION=Main_Engine", "REFRESH=2", "PASSWORD=" + held,
+          "AUTOSTART=0", "SWAPDATE=0"}},
+        {"nothing to repair", validLines(), validLines()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file(), crlf(c.before));
+        cfg = settings::RdWrConfig(dir.path());
+        cfg.HoldPassword(held);
+        load();
+        EXPECT_EQ(content(), crlf(c.after));
+        EXPECT_EQ(config.Password, held);
+        EXPECT_EQ(cfg.UnsavedPassword().has_value(), c.after == c.before);
+    }
 }
 
 }  // namespace

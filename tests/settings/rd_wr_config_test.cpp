@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -210,6 +212,77 @@ TEST_F(RdWrConfigTest, FailedRewriteLeavesTheOldFileWhole)
     EXPECT_EQ(content(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file left behind";
+}
+
+// A new password the file has not taken yet goes with every rewrite, whatever
+// the rewrite was for, and is held no longer once the file has it. A rewrite
+// that cannot carry it (a full file without the key) still writes its own
+// line; a write that does not happen keeps it held.
+TEST(RdWrConfigHeldPassword, EveryRewriteCarriesItUntilOneSucceeds)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::optional<Lines> before;  // nullopt: no file
+        std::function<bool(RdWrConfig&, const std::string& before)> write;
+        bool written;
+        std::optional<Lines> after;
+        bool stillHeld;
+    };
+    const auto full = [] {
+        Lines lines = numberedLines(30);
+        lines[1] = "KEY2=x";
+        return lines;
+    };
+    const Case cases[] = {
+        {"a key written, in place of the file's password", Lines{kHeader, "COM=1", "PASSWORD=old", "AUTOSTART=0"},
+         [](RdWrConfig& c, const std::string&) { return c.WriteCfg(kFile, "COM", "2") == CfgWrite::Written; }, true,
+         Lines{kHeader, "COM=2", "PASSWORD=new", "AUTOSTART=0"}, false},
+        {"a key written, the password appended", Lines{kHeader, "COM=1"},
+         [](RdWrConfig& c, const std::string&) { return c.WriteCfg(kFile, "COM", "2") == CfgWrite::Written; }, true,
+         Lines{kHeader, "COM=2", "PASSWORD=new"}, false},
+        {"the header rewritten", Lines{"[old]", "PASSWORD=old"},
+         [](RdWrConfig& c, const std::string&) { return c.WriteCfgHeader(kFile, kHeader) == CfgWrite::Written; },
+         true, Lines{kHeader, "PASSWORD=new"}, false},
+        {"a file made anew", std::nullopt,
+         [](RdWrConfig& c, const std::string&) { return c.CreateCfg(kFile, Lines{kHeader, "PASSWORD=default"}); },
+         true, Lines{kHeader, "PASSWORD=new"}, false},
+        {"a file made of one line", std::nullopt,
+         [](RdWrConfig& c, const std::string&) { return c.CreateCfg(kFile, kHeader); }, true,
+         Lines{kHeader, "PASSWORD=new"}, false},
+        {"the lines as read written back", Lines{kHeader, "PASSWORD=old"},
+         [](RdWrConfig& c, const std::string&) {
+             c.ReadCfg(kFile, "COM");
+             return c.WriteCfgFile(kFile);
+         },
+         true, Lines{kHeader, "PASSWORD=new"}, false},
+        {"a full file without the key: its own line only", numberedLines(30),
+         [](RdWrConfig& c, const std::string&) { return c.WriteCfg(kFile, "KEY2", "x") == CfgWrite::Written; }, true,
+         full(), true},
+        {"no file", std::nullopt,
+         [](RdWrConfig& c, const std::string&) { return c.WriteCfg(kFile, "COM", "2") == CfgWrite::Written; }, false,
+         std::nullopt, true},
+        {"a rewrite that fails", Lines{kHeader, "COM=1", "PASSWORD=old"},
+         [](RdWrConfig& c, const std::string& before) {
+             testsupport::FileSizeLimit limit(before.size() - 1);
+             return c.WriteCfg(kFile, "COM", "2") == CfgWrite::Written;
+         },
+         false, Lines{kHeader, "COM=1", "PASSWORD=old"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::TempFolder dir;
+        if (k.before)
+            writeFile(dir / kFile, crlf(*k.before));
+        RdWrConfig cfg(dir.path());
+        cfg.HoldPassword("new");
+        EXPECT_EQ(k.write(cfg, k.before ? crlf(*k.before) : ""), k.written);
+        if (k.after)
+            EXPECT_EQ(readFile(dir / kFile), crlf(*k.after));
+        else
+            EXPECT_FALSE(fs::exists(dir / kFile));
+        EXPECT_EQ(cfg.UnsavedPassword(), k.stillHeld ? std::optional<std::string>("new") : std::nullopt);
+    }
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
          "new",
          true,
          settingsText({"A=1", "PASSWORD=new", "B=2"})},
-        {"unsaved password appended", {"A=0"}, "new", true, settingsText({"A=1", "B=2", "PASSWORD=new"})},
+        // The first key's rewrite carries it.
+        {"unsaved password appended", {"A=0"}, "new", true, settingsText({"A=1", "PASSWORD=new", "B=2"})},
         {"unsaved password, no file", {}, "new", false, ""},
         // The keys are saved; the password has no room and stays held.
         {"unsaved password, full file without it", fullWithAB, "new", false, settingsText(fullWithAB2)},
@@ -64,13 +65,14 @@ TEST(SaveSettings, SavedOnlyWhenEveryKeyReachedTheFile)
         settings::RdWrConfig cfg(folder.path());
         settings::Config config;
         config.ConfigFileName = settingstest::kSettingsName;
-        config.UnsavedPassword = c.unsaved;
+        if (c.unsaved)
+            cfg.HoldPassword(*c.unsaved);
         ModalScript script;
         EXPECT_EQ(settings::saveSettings(nullptr, cfg, config, {{"A", "1"}, {"B", "2"}}), c.saved);
         EXPECT_EQ(script.messages(),
                   c.saved ? QStringList{} : QStringList{"Ravo-Derevu1|settings could not be saved !"});
         EXPECT_EQ(testsupport::readFile(folder / settingstest::kSettingsName), c.after);
-        EXPECT_EQ(config.UnsavedPassword, c.saved ? none : c.unsaved);
+        EXPECT_EQ(cfg.UnsavedPassword(), c.saved ? none : c.unsaved);
     }
 }
 
