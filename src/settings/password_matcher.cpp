@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -70,16 +71,27 @@ void PasswordMatcher::startWaiting()
 {
     Request request = std::move(*waiting_);
     waiting_.reset();
+    const std::uint64_t id = request.id;
+    const std::string stored = request.stored;
+    try {
+        std::thread([mailbox = mailbox_, check = check_, request = std::move(request)] {
+            const PasswordMatch match = check(request.typed, request.stored);
+            const std::lock_guard lock(mailbox->mutex);
+            if (PasswordMatcher* owner = mailbox->owner)
+                QMetaObject::invokeMethod(
+                    owner,
+                    [owner, id = request.id, match, stored = request.stored] { owner->workerDone(id, match, stored); },
+                    Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (its stack is memory too): the check cannot
+        // run, as when it cannot get its own memory.
+        const bool matches = answerOf(PasswordMatch::NoMemory, stored);
+        if (id == latest_)
+            emit answered(matches);
+        return;
+    }
     running_ = true;
-    std::thread([mailbox = mailbox_, check = check_, request = std::move(request)] {
-        const PasswordMatch match = check(request.typed, request.stored);
-        const std::lock_guard lock(mailbox->mutex);
-        if (PasswordMatcher* owner = mailbox->owner)
-            QMetaObject::invokeMethod(
-                owner,
-                [owner, id = request.id, match, stored = request.stored] { owner->workerDone(id, match, stored); },
-                Qt::QueuedConnection);
-    }).detach();
 }
 
 void PasswordMatcher::workerDone(std::uint64_t id, PasswordMatch match, const std::string& stored)

@@ -5,18 +5,23 @@
 
 #include "settings/password_matcher.h"
 
+#include "settings/file_io.h"
 #include "settings/password.h"
+#include "support/address_space_limit.h"
 #include "support/costly_hash.h"
 #include "support/modal_watcher_gui.h"
+#include "support/test_copy.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +241,48 @@ TEST(PasswordMatcher, HashBeyondTheMemoryBoundIsRefusedAndReportedOnce)
     EXPECT_EQ(checks, 0);
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_FALSE(matcher.busy());
+}
+
+// No thread to be had for a costlier hash (the address space used up): the
+// text is answered false at once and the lack of memory said once, as for a
+// check that cannot get its memory; the next text, with memory again, gets
+// its worker. The matcher runs in a fresh copy of this program, which lowers
+// its own limit.
+TEST(PasswordMatcher, AWorkerThatCannotStartAnswersFalseAndTellsWhy)
+{
+    const std::string line = "ravo.password: stored password hash check could not get its memory: not checked, no "
+                             "password matches";
+    const std::string costly = withParameters(settings::hashPassword("x").value(), "m=65536,t=3,p=1");
+    if (testsupport::inTestCopy()) {
+        std::atomic<int> checks = 0;
+        PasswordMatcher matcher([&](std::string_view typed, std::string_view) {
+            ++checks;
+            return typed == "tpx" ? settings::PasswordMatch::Matches : settings::PasswordMatch::Differs;
+        });
+        QSignalSpy spy(&matcher, &PasswordMatcher::answered);
+        {
+            // Below one thread's stack.
+            testsupport::AddressSpaceLimit limit(std::size_t{1} << 20);
+            ASSERT_TRUE(limit.ok());
+            for (const char* typed : {"tpx", "tp"})
+                matcher.ask(typed, costly);
+        }
+        EXPECT_EQ(answersOf(spy), (std::vector<bool>{false, false}));
+        EXPECT_FALSE(matcher.busy());
+        matcher.ask("tpx", costly);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return spy.size() == 3; }));
+        EXPECT_EQ(answersOf(spy), (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(checks, 1);
+        return;
+    }
+    const std::optional<testsupport::TestCopyRun> copy = testsupport::runTestCopy("");
+    ASSERT_TRUE(copy) << "the copy could not be started";
+    EXPECT_TRUE(copy->exited) << copy->standardError;
+    EXPECT_EQ(copy->exitCode, 0) << copy->standardError;
+    std::size_t times = 0;
+    for (const std::string& l : settings::splitLines(copy->standardError, 1000))
+        times += l == line;
+    EXPECT_EQ(times, 1u) << copy->standardError;
 }
 
 }  // namespace
