@@ -1001,6 +1001,17 @@ TEST_F(FileViewerTest, PeakAccelerationRenamesValueOneUntilUnload)
     EXPECT_EQ(viewer().Value1CaptionMode(), 0);
 }
 
+// A Load that goes on with a file clears the peak acceleration that live
+// 12-word telegrams left: a file without sensor records has none.
+TEST_F(FileViewerTest, AFileWithoutSensorRecordsHasNoPeakAcceleration)
+{
+    data.PeakAccelPresent = true;
+    writeFile(folder / "events.nrd", logLine("06-19-2023", "12:00:01", "Measure Started at Main_Engine !"));
+    load(QString::fromStdString((folder / "events.nrd").string()));
+    ASSERT_TRUE(viewer().FileLoaded());
+    EXPECT_FALSE(data.PeakAccelPresent);
+}
+
 // Three hours of 16 sensors, a line each every 10 seconds, for the eye:
 // build/viewer_loaded_file.png.
 TEST_F(FileViewerTest, PictureOfALoadedFileForReview)
