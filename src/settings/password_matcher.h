@@ -32,8 +32,9 @@ public:
     // than our own hash is answered before this returns; a refused one (see
     // checkCost) is answered false at once and written once to standard
     // error; a costlier one is answered later, unless another text is asked
-    // about first. A check that could not get its memory is answered false
-    // and, like a refused one, written once to standard error.
+    // about first. A check that could not get its memory, or no thread to
+    // run on, is answered false and, like a refused one, written once to
+    // standard error.
     void ask(const std::string& typed, const std::string& stored);
     // Answers still to come are dropped (the window closed, or opens anew).
     void forget();
