@@ -12,7 +12,6 @@
 #include "modbus/modbus_export.h"
 #include "monitor/frm_abort.h"
 #include "monitor/frm_main_controls.h"
-#include "settings/file_io.h"
 #include "settings/load_settings.h"
 #include "settings/password.h"
 #include "settings/rd_wr_config.h"
@@ -504,10 +503,7 @@ TEST(FrmPassword, AHashWhoseCheckCannotGetItsMemoryIsToldOnce)
     ASSERT_TRUE(copy) << "the copy could not be started";
     EXPECT_TRUE(copy->exited) << copy->standardError;
     EXPECT_EQ(copy->exitCode, 0) << copy->standardError;
-    std::size_t times = 0;
-    for (const std::string& l : settings::splitLines(copy->standardError, 1000))
-        times += l == line;
-    EXPECT_EQ(times, 1u) << copy->standardError;
+    EXPECT_EQ(testsupport::timesSaid(copy->standardError, line), 1u) << copy->standardError;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "settings/password_matcher.h"
 
-#include "settings/file_io.h"
 #include "settings/password.h"
 #include "support/address_space_limit.h"
 #include "support/costly_hash.h"
@@ -279,10 +278,7 @@ TEST(PasswordMatcher, AWorkerThatCannotStartAnswersFalseAndTellsWhy)
     ASSERT_TRUE(copy) << "the copy could not be started";
     EXPECT_TRUE(copy->exited) << copy->standardError;
     EXPECT_EQ(copy->exitCode, 0) << copy->standardError;
-    std::size_t times = 0;
-    for (const std::string& l : settings::splitLines(copy->standardError, 1000))
-        times += l == line;
-    EXPECT_EQ(times, 1u) << copy->standardError;
+    EXPECT_EQ(testsupport::timesSaid(copy->standardError, line), 1u) << copy->standardError;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/test_copy.h"
 
+#include "settings/file_io.h"
 #include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,14 @@ std::string readToEnd(int fd)
             return text;
         text.append(buf, static_cast<std::size_t>(n));
     }
+}
+
+std::size_t timesSaid(const std::string& text, const std::string& line)
+{
+    std::size_t times = 0;
+    for (const std::string& l : settings::splitLines(text, 1000))
+        times += l == line;
+    return times;
 }
 
 std::optional<TestCopyRun> runTestCopy(const std::string& argument, CopyUser user)

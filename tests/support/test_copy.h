@@ -5,6 +5,7 @@
 // a fork. In the copy inTestCopy() is true and testCopyArgument() gives the
 // argument handed over; the copy runs only the current test.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -28,5 +29,8 @@ std::string testCopyArgument();
 
 // All a child writes into the pipe end fd, until it closes it.
 std::string readToEnd(int fd);
+
+// How many lines of text (a copy's standard error) are exactly line.
+std::size_t timesSaid(const std::string& text, const std::string& line);
 
 }  // namespace testsupport
